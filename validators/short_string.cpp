@@ -1,0 +1,40 @@
+#include "short_string.h"
+
+#include <algorithm>
+#include <cstring>
+
+ShortString::ShortString(std::string_view text) {
+    SetLength(text.size());
+    std::copy_n(text.data(), Length(), bytes_.data() + 1);
+}
+
+ShortString ShortString::FromCString(const char* text, std::size_t maxLength) {
+    const std::size_t limit = std::min(maxLength, MaxLength);
+    std::size_t length = 0;
+    while (length < limit && text[length] != '\0') {
+        ++length;
+    }
+    return ShortString(std::string_view(text, length));
+}
+
+void ShortString::SetLength(std::size_t length) {
+    bytes_[0] = static_cast<char>(std::min(length, MaxLength));
+}
+
+bool ShortString::Append(char character) {
+    if (Length() == MaxLength) {
+        return false;
+    }
+    bytes_[Length() + 1] = character;
+    SetLength(Length() + 1);
+    return true;
+}
+
+void ShortString::CopyTo(char* buffer, std::size_t bufferSize) const {
+    if (bufferSize == 0) {
+        return;
+    }
+    const std::size_t count = std::min(Length(), bufferSize - 1);
+    std::memcpy(buffer, bytes_.data() + 1, count);
+    buffer[count] = '\0';
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// A text of at most 255 8-bit characters whose length is kept in a leading
+// byte. Characters are indexed from 1 to Length(); position 0 is the length.
+// Every validator takes and gives its text in this form.
+class ShortString {
+public:
+    static constexpr std::size_t MaxLength = 255;
+
+    ShortString() = default;
+
+    // Takes at most MaxLength characters of the text; the rest is cut off.
+    explicit ShortString(std::string_view text);
+
+    // Reads NUL-terminated text, at most maxLength (and never more than
+    // MaxLength) characters of it.
+    static ShortString FromCString(const char* text, std::size_t maxLength = MaxLength);
+
+    std::size_t Length() const { return static_cast<unsigned char>(bytes_[0]); }
+    bool Empty() const { return Length() == 0; }
+
+    // Sets the length, cut to MaxLength. Characters that become part of the
+    // text keep whatever the buffer held at those positions.
+    void SetLength(std::size_t length);
+
+    // Appends one character; returns false, changing nothing, when the text
+    // already holds MaxLength characters.
+    bool Append(char character);
+
+    // The character at position 1 to MaxLength (positions past Length() are
+    // the buffer's spare room).
+    char& operator[](std::size_t position) {
+        assert(position >= 1 && position <= MaxLength);
+        return bytes_[position];
+    }
+    char operator[](std::size_t position) const {
+        assert(position >= 1 && position <= MaxLength);
+        return bytes_[position];
+    }
+
+    std::string_view View() const { return {bytes_.data() + 1, Length()}; }
+    std::string ToString() const { return std::string(View()); }
+
+    // Writes the text NUL-terminated into buffer, cut to bufferSize - 1
+    // characters; writes nothing when bufferSize is 0.
+    void CopyTo(char* buffer, std::size_t bufferSize) const;
+
+    friend bool operator==(const ShortString& a, const ShortString& b) {
+        return a.View() == b.View();
+    }
+
+private:
+    std::array<char, MaxLength + 1> bytes_{};
+};
