@@ -1,0 +1,1 @@
+#include "case_validator.h"
