@@ -1,0 +1,191 @@
+#pragma once
+
+// The in-process model of the windowing platform: windows, controls, focus,
+// a message queue, modal dialogs from resource scripts, the dialog manager,
+// menus and message boxes, all in memory. It implements every operation of
+// platform.h; this header adds what tests and front-ends need to feed it
+// input and look at it.
+//
+// Input comes from an InputSource. Whenever the program waits for a message
+// (its message loop, a modal dialog's loop, an open message box) and no posted
+// message is queued, the model asks the source for the next user input and
+// turns it into the messages the real platform would produce. When the source
+// has nothing more, every waiting loop ends: GetNextMessage answers false, a
+// modal dialog ends with -1, an open message box answers 0, and InputRanOut()
+// tells so.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform.h"
+
+namespace model {
+
+using platform::WindowHandle;
+
+// One action of a user.
+struct Input {
+    enum class Kind {
+        Key,        // a key press (and release): key with the shift/alt state
+        Character,  // a typed character (8-bit code), as the keyboard produces it
+        Click,      // a left mouse click at a screen cell
+        ClickWindow,  // a left click in the middle of a window (scripted tests)
+        Answer,     // press the button `answer` of the open message box
+        Menu,       // choose menu item `command` of the active window's menu
+        Close,      // the system menu's Close of the active window
+    };
+    Kind kind = Kind::Key;
+    unsigned key = 0;  // virtual-key code
+    bool shift = false;
+    bool alt = false;
+    unsigned char character = 0;
+    int x = 0;  // screen cell column for Click, or column inside the window for ClickWindow
+    int y = 0;  // screen cell row for Click, or row inside the window for ClickWindow
+    WindowHandle window = nullptr;  // target of ClickWindow
+    int answer = 0;                 // IDOK, IDCANCEL, IDYES, IDNO for Answer
+    unsigned command = 0;           // menu command for Menu
+};
+
+Input KeyPress(unsigned key, bool shift = false, bool alt = false);
+Input TypedCharacter(unsigned char character);
+Input ClickAt(int x, int y);
+Input ClickOn(WindowHandle window);  // in the middle of the window
+Input ClickOn(WindowHandle window, int column, int row);
+Input AnswerBox(int answer);
+Input ChooseMenu(unsigned command);
+Input CloseActiveWindow();
+
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+    // The next user input, waiting for it if need be; none when input has
+    // ended for good.
+    virtual std::optional<Input> NextInput() = 0;
+};
+
+// Feeds a fixed list of inputs, with checks run in between: a check runs
+// when the program next waits for input, after everything before it has been
+// handled.
+class ScriptedInput : public InputSource {
+public:
+    ScriptedInput& Then(Input input);
+    ScriptedInput& Type(std::string_view characters);  // one Character input each
+    ScriptedInput& Check(std::function<void()> check);
+    std::optional<Input> NextInput() override;
+    bool Finished() const;
+
+private:
+    struct Step {
+        std::optional<Input> input;
+        std::function<void()> check;
+    };
+    std::vector<Step> steps_;
+    std::size_t next_ = 0;
+};
+
+// Starts a fresh model: no windows, no queue, no records, no input source,
+// no resources; memory available.
+void Reset();
+
+void SetInputSource(InputSource* source);
+
+// The screen, in character cells (80 x 25 after Reset). A top-level window
+// made with CW_USEDEFAULT covers the whole screen.
+void SetScreenSize(int columns, int rows);
+bool InputRanOut();
+
+// Resource scripts (.rc text) holding DIALOG/DIALOGEX and MENU templates.
+// Answers false, registering nothing, when the script cannot be read; error
+// then tells why.
+bool LoadResourceScript(std::string_view script, std::string* error = nullptr);
+
+// Every message box shown, in order, with the answer it gave.
+struct MessageBoxRecord {
+    WindowHandle owner = nullptr;
+    std::string text;
+    std::string caption;
+    unsigned style = 0;
+    int answer = 0;
+    WindowHandle focusBefore = nullptr;  // the focus window when the box opened
+};
+const std::vector<MessageBoxRecord>& MessageBoxes();
+
+// The answer of every RunDialogFromTemplate call, in order.
+const std::vector<int>& DialogResults();
+
+// Fault injection for tests.
+void FailNextAllocations(int count);  // the next count AllocateMemory requests fail
+void FailDialogCreation(bool fail);   // RunDialogFromTemplate answers -1 while set
+
+// Called by platform::EndProgram before the process ends (std::_Exit).
+void SetProgramEndHandler(std::function<void(int exitCode)> handler);
+
+// --- Looking at the model (tests and front-ends) ---------------------------
+
+enum class WindowKind { TopLevel, Dialog, MessageBox, Edit, Button, CheckBox, GroupBox, Static, ComboBox };
+
+struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;  // screen cells
+};
+
+struct WindowState {
+    WindowKind kind = WindowKind::TopLevel;
+    std::string className;
+    std::string text;
+    std::uint32_t style = 0;
+    int id = 0;
+    bool enabled = true;
+    bool visible = true;
+    WindowHandle parent = nullptr;
+    WindowHandle owner = nullptr;
+    Rect rect;
+    // Edit controls.
+    unsigned selectionStart = 0, selectionEnd = 0, limit = 0;
+    // Check boxes.
+    int check = 0;
+    // Combo boxes.
+    std::vector<std::string> entries;
+    int selected = -1;
+    bool droppedDown = false;
+    int highlighted = -1;  // the entry under the keyboard while dropped down
+    // Message boxes.
+    unsigned boxStyle = 0;
+    std::vector<int> buttons;  // IDOK ... in order
+    int focusedButton = 0;
+};
+
+std::optional<WindowState> StateOf(WindowHandle window);
+// Children in creation order.
+std::vector<WindowHandle> ChildrenOf(WindowHandle window);
+// Top-level windows, dialogs and message boxes, bottom to top.
+std::vector<WindowHandle> TopLevelWindows();
+WindowHandle ActiveWindow();
+// The control of a dialog by id, searching the topmost dialog when dialog is none.
+WindowHandle FindControl(int id, WindowHandle dialog = nullptr);
+
+// Menus of top-level windows.
+struct MenuItemState {
+    std::string text;  // with its & mnemonic marker
+    unsigned command = 0;
+    std::vector<MenuItemState> items;  // of a pop-up
+};
+std::vector<MenuItemState> MenuOf(WindowHandle window);
+// The menu bar while the user navigates it: the open pop-up (-1 when only the
+// bar is selected or the menu is not in use) and the highlighted items.
+struct MenuNavigation {
+    bool active = false;
+    int barItem = -1;
+    bool popupOpen = false;
+    int popupItem = -1;
+};
+MenuNavigation MenuNavigationOf(WindowHandle window);
+
+// Called after every handled input and whenever a loop is about to wait, so
+// that a front-end can redraw.
+void SetChangeHandler(std::function<void()> handler);
+
+}  // namespace model
