@@ -1,0 +1,122 @@
+#include "window_object.h"
+
+#include "memory_reserve.h"
+
+using platform::LongParam;
+using platform::MessageResult;
+using platform::WindowHandle;
+using platform::WordParam;
+
+WindowObject::WindowObject(WindowObject* parent, int id) : parent_(parent), id_(id) {}
+
+WindowObject::~WindowObject() {
+    children_.clear();
+    if (handle_ != nullptr) {
+        const WindowHandle window = handle_;
+        Unbind();
+        platform::DestroyWindow(window);
+    }
+}
+
+void* WindowObject::operator new(std::size_t size) noexcept { return AllocateProgramMemory(size); }
+
+void WindowObject::operator delete(void* block) noexcept { ReleaseProgramMemory(block); }
+
+platform::WindowClass WindowObject::WindowClassSettings() const {
+    return {"WindowObject", 0, platform::IDI_APPLICATION, platform::IDC_ARROW,
+            platform::COLOR_WINDOW + 1, &platform::DefaultWindowProcedure};
+}
+
+bool WindowObject::Create() {
+    const platform::WindowClass windowClass = WindowClassSettings();
+    WindowHandle window = nullptr;
+    if (platform::RegisterWindowClass(windowClass)) {
+        const WindowHandle parentWindow = parent_ != nullptr ? parent_->Handle() : nullptr;
+        window = platform::CreateWindowOfClass(
+            windowClass.name, title.c_str(), style, platform::CW_USEDEFAULT, 0,
+            platform::CW_USEDEFAULT, 0, parentWindow, menu);
+    }
+    if (window == nullptr) {
+        status = WindowStatus::PlatformFailure;
+        return false;
+    }
+    Bind(window);
+    return true;
+}
+
+void WindowObject::Bind(WindowHandle window) {
+    handle_ = window;
+    platform::BindWindowObject(window, this);
+    previousProcedure_ = platform::SubclassWindow(window, &WindowObject::StandardProcedure);
+    OnBound();
+}
+
+void WindowObject::Unbind() {
+    platform::SubclassWindow(handle_, previousProcedure_);
+    platform::BindWindowObject(handle_, nullptr);
+    handle_ = nullptr;
+}
+
+bool WindowObject::BindChildrenToDialogItems() {
+    for (const auto& child : children_) {
+        const WindowHandle item = platform::GetDialogItem(handle_, child->Id());
+        if (item == nullptr) {
+            return false;
+        }
+        child->Bind(item);
+    }
+    return true;
+}
+
+bool WindowObject::ReadyToClose() {
+    for (const auto& child : children_) {
+        if (child->Handle() != nullptr && !child->ReadyToClose()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+WindowObject* WindowObject::FromHandle(WindowHandle window) {
+    return static_cast<WindowObject*>(platform::BoundWindowObject(window));
+}
+
+MessageResult WindowObject::HandleMessage(unsigned message, WordParam word, LongParam value) {
+    switch (message) {
+        case platform::WM_COMMAND:
+            if (value != 0) {
+                HandleChildNotification(static_cast<int>(platform::CommandId(word)),
+                                        platform::CommandCode(word));
+            } else {
+                HandleMenuCommand(platform::CommandId(word));
+            }
+            return 0;
+        case platform::WM_DESTROY: {
+            const MessageResult result = DefaultProcessing(message, word, value);
+            Unbind();
+            if (quitsWhenDestroyed) {
+                platform::PostQuit(0);
+            }
+            return result;
+        }
+        default:
+            return DefaultProcessing(message, word, value);
+    }
+}
+
+MessageResult WindowObject::DefaultProcessing(unsigned message, WordParam word, LongParam value) {
+    return platform::CallWindowProcedure(previousProcedure_, handle_, message, word, value);
+}
+
+void WindowObject::HandleChildNotification(int /*childId*/, unsigned /*code*/) {}
+
+void WindowObject::HandleMenuCommand(unsigned /*command*/) {}
+
+MessageResult WindowObject::StandardProcedure(WindowHandle window, unsigned message, WordParam word,
+                                              LongParam value) {
+    WindowObject* object = FromHandle(window);
+    if (object == nullptr) {
+        return platform::DefaultWindowProcedure(window, message, word, value);
+    }
+    return object->HandleMessage(message, word, value);
+}
