@@ -1,0 +1,32 @@
+#pragma once
+// Windowing services on a text terminal: there are no windows, and a message
+// box is drawn on the terminal with curses.
+
+#include "../platform.h"
+
+namespace tanager {
+
+class terminal_windows : public window_services {
+public:
+    // Always `no_window`: a terminal has no active window.
+    window_handle get_active_window() override;
+
+    // Always `no_window`: a terminal has no desktop window.
+    window_handle get_desktop_window() override;
+
+    // Draws a framed box in the middle of the terminal with `caption` in its
+    // frame, `text`, a stop mark for MB_ICONHAND and the buttons of the
+    // style, the first one focused, and waits. Tab and the arrow keys move the
+    // focus, Enter and Space press the focused button, a button's initial
+    // letter presses it, Escape presses Cancel, or No where there is no
+    // Cancel, and a mouse click presses the button under it. The terminal is
+    // restored before the answer is given, and also when the process is
+    // ended by SIGINT, SIGTERM, SIGHUP or SIGQUIT while the box is shown.
+    // When standard input or output is not a terminal, or the terminal cannot
+    // be set up, writes one line to standard error saying that the box could
+    // not be shown and answers 0. `owner` is not used.
+    int message_box(window_handle owner, const char* text, const char* caption,
+                    unsigned style) override;
+};
+
+}  // namespace tanager

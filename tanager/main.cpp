@@ -1,0 +1,13 @@
+// tanager on Linux: the profile is the WIN.INI of the user's Wine-style
+// prefix, and message boxes are drawn on the terminal.
+
+#include "host/terminal_windows.h"
+#include "host/win_ini_profile.h"
+#include "tanager_main.h"
+
+int main(int argc, char** argv, char** envp) {
+    tanager::win_ini_profile profile(tanager::win_ini_path_from_environment());
+    tanager::terminal_windows windows;
+    tanager::platform services{profile, windows};
+    return tanager::tanager_main(services, argc, argv, envp);
+}
