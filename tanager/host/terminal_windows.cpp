@@ -101,14 +101,15 @@ std::vector<button_place> draw(const char* text, const char* caption, unsigned s
         mvhline(row, left, ' ', width);
     }
     attron(A_BOLD);
-    mvaddch(top, left, ACS_ULCORNER);
-    mvhline(top, left + 1, ACS_HLINE, width - 2);
-    mvaddch(top, left + width - 1, ACS_URCORNER);
-    mvvline(top + 1, left, ACS_VLINE, height - 2);
-    mvvline(top + 1, left + width - 1, ACS_VLINE, height - 2);
-    mvaddch(top + height - 1, left, ACS_LLCORNER);
-    mvhline(top + height - 1, left + 1, ACS_HLINE, width - 2);
-    mvaddch(top + height - 1, left + width - 1, ACS_LRCORNER);
+    // Plain characters draw the frame the same on every terminal and locale.
+    mvaddch(top, left, '+');
+    mvhline(top, left + 1, '-', width - 2);
+    mvaddch(top, left + width - 1, '+');
+    mvvline(top + 1, left, '|', height - 2);
+    mvvline(top + 1, left + width - 1, '|', height - 2);
+    mvaddch(top + height - 1, left, '+');
+    mvhline(top + height - 1, left + 1, '-', width - 2);
+    mvaddch(top + height - 1, left + width - 1, '+');
     const int caption_length = std::min(caption_width, std::max(0, width - 2));
     mvaddnstr(top, left + std::max(1, (width - caption_length) / 2), (" " + std::string(caption) + " ").c_str(),
               caption_length);
