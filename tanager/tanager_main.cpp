@@ -34,8 +34,8 @@ int tanager_main(platform& services, int argc, char** argv, char** envp) {
         printer_section_name[name_length - 1] = '\0';
     }
 
-    if (services.profile.get_profile_string(printer_section_name, "orientation", "?",
-                                            profile_value, profile_value_size) == 0) {
+    if (services.profile.get_profile_string(printer_section_name, "orientation", "?", profile_value,
+                                            profile_value_size) == 0) {
         run_time_abort(services.windows);
     }
 

@@ -38,7 +38,8 @@ std::vector<button> buttons_of(unsigned style) {
 
 int escape_answer(const std::vector<button>& buttons) {
     for (const int id : {IDCANCEL, IDNO}) {
-        if (std::any_of(buttons.begin(), buttons.end(), [&](const button& b) { return b.id == id; })) {
+        if (std::any_of(buttons.begin(), buttons.end(),
+                        [&](const button& b) { return b.id == id; })) {
             return id;
         }
     }
@@ -111,8 +112,8 @@ std::vector<button_place> draw(const char* text, const char* caption, unsigned s
     mvhline(top + height - 1, left + 1, '-', width - 2);
     mvaddch(top + height - 1, left + width - 1, '+');
     const int caption_length = std::min(caption_width, std::max(0, width - 2));
-    mvaddnstr(top, left + std::max(1, (width - caption_length) / 2), (" " + std::string(caption) + " ").c_str(),
-              caption_length);
+    mvaddnstr(top, left + std::max(1, (width - caption_length) / 2),
+              (" " + std::string(caption) + " ").c_str(), caption_length);
     attroff(A_BOLD);
 
     int column = left + 2 + std::max(0, (inner - text_width) / 2);
@@ -206,9 +207,13 @@ void explain_no_box(const char* text, const char* caption, const char* reason) {
 
 }  // namespace
 
-window_handle terminal_windows::get_active_window() { return no_window; }
+window_handle terminal_windows::get_active_window() {
+    return no_window;
+}
 
-window_handle terminal_windows::get_desktop_window() { return no_window; }
+window_handle terminal_windows::get_desktop_window() {
+    return no_window;
+}
 
 int terminal_windows::message_box(window_handle owner, const char* text, const char* caption,
                                   unsigned style) {

@@ -128,8 +128,7 @@ int win_ini_profile::get_profile_string(const char* section, const char* key,
     return static_cast<int>(copied);
 }
 
-int win_ini_profile::write_profile_string(const char* section, const char* key,
-                                          const char* value) {
+int win_ini_profile::write_profile_string(const char* section, const char* key, const char* value) {
     const std::string target = target_of(path);
     const std::string folder = folder_of(target);
 

@@ -6,9 +6,13 @@ namespace tanager {
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
 
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && is_blank(text.front())) {
@@ -170,17 +174,18 @@ std::string with_profile_value(std::string_view contents, std::string_view secti
         }
         // Separate the new section from the text above it by one blank line.
         const std::size_t last_end = result.size() - 1;
-        const std::size_t previous_newline = last_end == 0 ? std::string::npos
-                                                           : result.rfind('\n', last_end - 1);
-        const std::size_t last_begin = previous_newline == std::string::npos ? 0 : previous_newline + 1;
+        const std::size_t previous_newline =
+            last_end == 0 ? std::string::npos : result.rfind('\n', last_end - 1);
+        const std::size_t last_begin =
+            previous_newline == std::string::npos ? 0 : previous_newline + 1;
         const line_span last = line_at(result, last_begin);
         if (!trimmed(std::string_view(result).substr(last.begin, last.content_end - last.begin))
                  .empty()) {
             result += line_end;
         }
     }
-    result += "[" + std::string(section) + "]" + std::string(line_end) + entry +
-              std::string(line_end);
+    result +=
+        "[" + std::string(section) + "]" + std::string(line_end) + entry + std::string(line_end);
     return result;
 }
 

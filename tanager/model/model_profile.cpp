@@ -35,8 +35,9 @@ void model_profile::set(const std::string& section, const std::string& key,
 }
 
 const std::string* model_profile::find(const std::string& section, const std::string& key) const {
-    const auto found_section = std::find_if(
-        sections.begin(), sections.end(), [&](const auto& s) { return same_name(s.name, section); });
+    const auto found_section = std::find_if(sections.begin(), sections.end(), [&](const auto& s) {
+        return same_name(s.name, section);
+    });
     if (found_section == sections.end()) {
         return nullptr;
     }
@@ -57,8 +58,8 @@ int model_profile::get_profile_string(const char* section, const char* key,
         buffer[copied] = '\0';
     }
     record.add("GetProfileString(" + quoted(section) + ", " + quoted(key) + ", " +
-               quoted(default_value) + ", " + std::to_string(size) + ") = " +
-               std::to_string(copied) + " " + quoted(size > 0 ? buffer : ""));
+               quoted(default_value) + ", " + std::to_string(size) +
+               ") = " + std::to_string(copied) + " " + quoted(size > 0 ? buffer : ""));
     return copied;
 }
 
@@ -68,8 +69,8 @@ int model_profile::write_profile_string(const char* section, const char* key, co
         set(section, key, value);
         result = 1;
     }
-    record.add("WriteProfileString(" + quoted(section) + ", " + quoted(key) + ", " +
-               quoted(value) + ") = " + std::to_string(result));
+    record.add("WriteProfileString(" + quoted(section) + ", " + quoted(key) + ", " + quoted(value) +
+               ") = " + std::to_string(result));
     return result;
 }
 

@@ -1,5 +1,7 @@
 // tanager's pass through the model platform: every call it makes, in order.
 
+#include "tanager_main.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,7 +12,6 @@
 #include "model/call_record.h"
 #include "model/model_profile.h"
 #include "model/model_windows.h"
-#include "tanager_main.h"
 
 namespace tanager {
 namespace {
@@ -50,7 +51,8 @@ std::string joined(const std::vector<std::string>& lines) {
     return text;
 }
 
-const std::string device_read = R"(GetProfileString("windows", "device", "?", 128) = 24 "Office Laser,LASER,LPT1:")";
+const std::string device_read =
+    R"(GetProfileString("windows", "device", "?", 128) = 24 "Office Laser,LASER,LPT1:")";
 const std::string office_laser = "Office Laser,LPT1";
 
 TEST(TanagerMain, FollowsOneScriptPerPath) {
@@ -66,8 +68,7 @@ TEST(TanagerMain, FollowsOneScriptPerPath) {
          {},
          {IDOK},
          {R"(GetProfileString("windows", "device", "?", 128) = 1 "?")",
-          R"(GetProfileString("?,", "orientation", "?", 128) = 1 "?")",
-          "GetActiveWindow() = 17",
+          R"(GetProfileString("?,", "orientation", "?", 128) = 1 "?")", "GetActiveWindow() = 17",
           R"(MessageBox(17, "Can't determine paper orientation of default printer.", "Printer orientation resetter", 0x0001) = 1)"},
          nullptr},
         {"no printer section, Cancel",
@@ -85,24 +86,29 @@ TEST(TanagerMain, FollowsOneScriptPerPath) {
           R"(MessageBox(17, "Can't determine paper orientation of default printer.", "Printer orientation resetter", 0x0001) = 1)"},
          nullptr},
         {"orientation stored as ?",
-         {{"windows", "device", "Office Laser,LASER,LPT1:"}, {"Office Laser,LPT1", "orientation", "?x"}},
+         {{"windows", "device", "Office Laser,LASER,LPT1:"},
+          {"Office Laser,LPT1", "orientation", "?x"}},
          {IDOK},
          {device_read, R"(GetProfileString("Office Laser,LPT1", "orientation", "?", 128) = 2 "?x")",
           "GetActiveWindow() = 17",
           R"(MessageBox(17, "Can't determine paper orientation of default printer.", "Printer orientation resetter", 0x0001) = 1)"},
          "?x"},
         {"orientation 1",
-         {{"windows", "device", "Office Laser,LASER,LPT1:"}, {"Office Laser,LPT1", "orientation", "1"}},
+         {{"windows", "device", "Office Laser,LASER,LPT1:"},
+          {"Office Laser,LPT1", "orientation", "1"}},
          {},
          {device_read, R"(GetProfileString("Office Laser,LPT1", "orientation", "?", 128) = 1 "1")"},
          "1"},
         {"orientation 10: only the first character counts",
-         {{"windows", "device", "Office Laser,LASER,LPT1:"}, {"Office Laser,LPT1", "orientation", "10"}},
+         {{"windows", "device", "Office Laser,LASER,LPT1:"},
+          {"Office Laser,LPT1", "orientation", "10"}},
          {},
-         {device_read, R"(GetProfileString("Office Laser,LPT1", "orientation", "?", 128) = 2 "10")"},
+         {device_read,
+          R"(GetProfileString("Office Laser,LPT1", "orientation", "?", 128) = 2 "10")"},
          "10"},
         {"orientation 2, Yes",
-         {{"windows", "device", "Office Laser,LASER,LPT1:"}, {"Office Laser,LPT1", "orientation", "2"}},
+         {{"windows", "device", "Office Laser,LASER,LPT1:"},
+          {"Office Laser,LPT1", "orientation", "2"}},
          {IDYES},
          {device_read, R"(GetProfileString("Office Laser,LPT1", "orientation", "?", 128) = 1 "2")",
           "GetActiveWindow() = 17",
@@ -110,14 +116,16 @@ TEST(TanagerMain, FollowsOneScriptPerPath) {
           R"(WriteProfileString("Office Laser,LPT1", "orientation", "1") = 1)"},
          "1"},
         {"orientation 2, No",
-         {{"windows", "device", "Office Laser,LASER,LPT1:"}, {"Office Laser,LPT1", "orientation", "2"}},
+         {{"windows", "device", "Office Laser,LASER,LPT1:"},
+          {"Office Laser,LPT1", "orientation", "2"}},
          {IDNO},
          {device_read, R"(GetProfileString("Office Laser,LPT1", "orientation", "?", 128) = 1 "2")",
           "GetActiveWindow() = 17",
           R"(MessageBox(17, "Reset paper orientation to Portrait?", "Office Laser,LPT1", 0x0004) = 7)"},
          "2"},
         {"orientation 2, no box could be shown",
-         {{"windows", "device", "Office Laser,LASER,LPT1:"}, {"Office Laser,LPT1", "orientation", "2"}},
+         {{"windows", "device", "Office Laser,LASER,LPT1:"},
+          {"Office Laser,LPT1", "orientation", "2"}},
          {0},
          {device_read, R"(GetProfileString("Office Laser,LPT1", "orientation", "?", 128) = 1 "2")",
           "GetActiveWindow() = 17",
@@ -155,18 +163,18 @@ TEST(TanagerMain, BuildsThePrinterSectionNameFromFieldsOneAndThree) {
         {"Office Laser:", "Office Laser:,"},
         {",,,", ","},
         {"Office Laser,LASER,:", "Office Laser,"},
-        {long_field, long_field + ","},  // the longest name: nothing cut
+        {long_field, long_field + ","},          // the longest name: nothing cut
         {long_field + "XYZ", long_field + ","},  // the read cuts the entry to 127
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.device);
-        model_run run({{"windows", "device", r.device.c_str()},
-                       {r.section_name.c_str(), "orientation", "2"}},
-                      {IDNO});
+        model_run run(
+            {{"windows", "device", r.device.c_str()}, {r.section_name.c_str(), "orientation", "2"}},
+            {IDNO});
         EXPECT_EQ(run.run(), 0);
         ASSERT_EQ(run.record.lines().size(), 4u);
-        EXPECT_EQ(run.record.lines()[1],
-                  "GetProfileString(\"" + r.section_name + "\", \"orientation\", \"?\", 128) = 1 \"2\"");
+        EXPECT_EQ(run.record.lines()[1], "GetProfileString(\"" + r.section_name +
+                                             "\", \"orientation\", \"?\", 128) = 1 \"2\"");
         EXPECT_EQ(run.record.lines()[3],
                   "MessageBox(0, \"Reset paper orientation to Portrait?\", \"" + r.section_name +
                       "\", 0x0004) = 7");
@@ -190,7 +198,9 @@ TEST(TanagerMain, IgnoresItsCommandLineAndEnvironment) {
     EXPECT_EQ(with_arguments.record.lines(), plain.record.lines());
 }
 
-void say_exit_routine_ran() { std::fputs("exit routine ran\n", stderr); }
+void say_exit_routine_ran() {
+    std::fputs("exit routine ran\n", stderr);
+}
 
 TEST(TanagerMainDeathTest, AbortsWithStatusThreeWithoutExitRoutines) {
     const std::string abort_box =
@@ -213,14 +223,16 @@ TEST(TanagerMainDeathTest, AbortsWithStatusThreeWithoutExitRoutines) {
          "\n" +
              abort_box},
         {"empty orientation entry",
-         {{"windows", "device", "Office Laser,LASER,LPT1:"}, {"Office Laser,LPT1", "orientation", ""}},
+         {{"windows", "device", "Office Laser,LASER,LPT1:"},
+          {"Office Laser,LPT1", "orientation", ""}},
          {},
          false,
          device_read + "\n" +
              R"(GetProfileString("Office Laser,LPT1", "orientation", "?", 128) = 0 "")" + "\n" +
              abort_box},
         {"failed write",
-         {{"windows", "device", "Office Laser,LASER,LPT1:"}, {"Office Laser,LPT1", "orientation", "2"}},
+         {{"windows", "device", "Office Laser,LASER,LPT1:"},
+          {"Office Laser,LPT1", "orientation", "2"}},
          {IDYES},
          true,
          device_read + "\n" +

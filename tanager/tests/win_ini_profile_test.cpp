@@ -90,8 +90,9 @@ TEST(WinIniProfile, WritesAtomicallyAndLeavesNoTemporaryFile) {
     EXPECT_EQ(read_file(path), "; keep me\r\n[P]\r\norientation=1\r\n\r\n[other]\r\nx=1");
     EXPECT_NE(profile.write_profile_string("other", "y", "2"), 0);
     EXPECT_NE(profile.write_profile_string("new", "z", "3"), 0);
-    EXPECT_EQ(read_file(path),
-              "; keep me\r\n[P]\r\norientation=1\r\n\r\n[other]\r\nx=1\r\ny=2\r\n\r\n[new]\r\nz=3\r\n");
+    EXPECT_EQ(
+        read_file(path),
+        "; keep me\r\n[P]\r\norientation=1\r\n\r\n[other]\r\nx=1\r\ny=2\r\n\r\n[new]\r\nz=3\r\n");
     EXPECT_EQ(folder_listing(folder.path()), "win.ini ");
     struct stat status {};
     ASSERT_EQ(stat(path.c_str(), &status), 0);
