@@ -89,7 +89,7 @@ void model_machine::execute(dos_registers& registers) {
         case dos_get_verify_flag_function:
             note("get verify flag");
             ++verify_flag_requests_;
-            registers.ax = (registers.ax & 0xFF00) | 0;
+            registers.ax &= 0xFF00;  // verify off
             registers.carry = false;
             return;
         case dos_terminate_function:

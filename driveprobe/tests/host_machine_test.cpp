@@ -96,6 +96,7 @@ TEST(HostMachine, FindsTheDefaultDriveFromTheWorkingDirectory) {
         {prefix.root / "drive_c" / "work", 'C', "\\work"},
         {prefix.root / "drive_e", 'E', "\\"},
         {prefix.root / "dosdevices", 'Z', (prefix.root / "dosdevices").string()},
+        // Too deep for DOS: the drive starts at its root.
         {prefix.root / "drive_c" / std::string(70, 'x'), 'C', "\\"},
     };
     fs::create_directories(prefix.root / "drive_c" / std::string(70, 'x'));
@@ -105,9 +106,6 @@ TEST(HostMachine, FindsTheDefaultDriveFromTheWorkingDirectory) {
         std::string expected = r.directory;
         for (char& character : expected) {
             character = character == '/' ? '\\' : character;
-        }
-        if (expected.size() > 64) {
-            expected = "\\";
         }
         EXPECT_EQ(machine.default_drive(), r.drive);
         EXPECT_EQ(machine.current_directory(r.drive), expected);
