@@ -1,0 +1,3 @@
+#include "lookup_validator.h"
+
+bool LookupValidator::CheckComplete(const ShortString& text) { return Contains(text); }

@@ -1,0 +1,313 @@
+#include "picture_matcher.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c; }
+
+bool IsComplete(PictureResult r) {
+    return r == PictureResult::Complete || r == PictureResult::CompleteOpen;
+}
+
+bool IsIncomplete(PictureResult r) {
+    return r == PictureResult::Incomplete || r == PictureResult::IncompleteOpen;
+}
+
+constexpr int MaxCount = 65535;
+
+}  // namespace
+
+PictureMatcher::PictureMatcher(const ShortString& picture, ShortString& text)
+    : picture_(picture), text_(text), pictureEnd_(static_cast<int>(picture.Length()) + 1) {}
+
+void PictureMatcher::Restart() {
+    i_ = 1;
+    j_ = 1;
+}
+
+bool PictureMatcher::Spend() {
+    if (stepsLeft_ == 0) {
+        return false;
+    }
+    --stepsLeft_;
+    return true;
+}
+
+PictureResult PictureMatcher::MatchAlternatives(int scopeEnd) {
+    int altStart = i_;
+    const int textStart = j_;
+    bool incompleteSeen = false;
+    int incompleteI = 0;
+    int incompleteJ = 0;
+
+    for (;;) {
+        PictureResult r = MatchSequence(scopeEnd);
+        if (IsComplete(r) && incompleteSeen && j_ < incompleteJ) {
+            r = PictureResult::Incomplete;
+        }
+        if (r != PictureResult::Mismatch && r != PictureResult::Incomplete) {
+            if (r == PictureResult::Complete && incompleteSeen) {
+                return PictureResult::CompleteOpen;
+            }
+            return r;
+        }
+        if (r == PictureResult::Incomplete && !incompleteSeen) {
+            incompleteSeen = true;
+            incompleteI = i_;
+            incompleteJ = j_;
+        }
+        i_ = altStart;
+        j_ = textStart;
+        if (BudgetExhausted() || !NextAlternative(scopeEnd)) {
+            if (incompleteSeen) {
+                i_ = incompleteI;
+                j_ = incompleteJ;
+                return PictureResult::Incomplete;
+            }
+            return PictureResult::Mismatch;
+        }
+        altStart = i_;
+    }
+}
+
+PictureResult PictureMatcher::MatchSequence(int scopeEnd) {
+    PictureResult mark = PictureResult::Empty;
+    for (;;) {
+        if (!Spend()) {
+            return PictureResult::Mismatch;
+        }
+        if (i_ >= scopeEnd || PictureAt(i_) == ',') {
+            return mark == PictureResult::IncompleteOpen ? PictureResult::CompleteOpen
+                                                         : PictureResult::Complete;
+        }
+        if (TextEnded()) {
+            return SettleRest(mark, scopeEnd);
+        }
+        const char c = text_[static_cast<std::size_t>(j_)];
+        switch (PictureAt(i_)) {
+            case '#':
+                if (!IsDigit(c)) {
+                    return PictureResult::Mismatch;
+                }
+                StoreChar(c);
+                break;
+            case '?':
+                if (!IsLetter(c)) {
+                    return PictureResult::Mismatch;
+                }
+                StoreChar(c);
+                break;
+            case '&':
+                if (!IsLetter(c)) {
+                    return PictureResult::Mismatch;
+                }
+                StoreChar(ToUpper(c));
+                break;
+            case '!':
+                StoreChar(ToUpper(c));
+                break;
+            case '@':
+                StoreChar(c);
+                break;
+            case '*':
+                mark = MatchRepeat(scopeEnd);
+                if (!IsComplete(mark)) {
+                    return mark;
+                }
+                break;
+            case '{':
+                mark = MatchGroup(scopeEnd);
+                if (!IsComplete(mark)) {
+                    return mark;
+                }
+                break;
+            case '[':
+                mark = MatchGroup(scopeEnd);
+                if (IsIncomplete(mark)) {
+                    return mark;
+                }
+                if (mark == PictureResult::Mismatch) {
+                    mark = PictureResult::CompleteOpen;
+                }
+                break;
+            default: {
+                // A ";" with nothing after it in its scope stands for itself.
+                if (PictureAt(i_) == ';' && i_ + 1 < scopeEnd) {
+                    ++i_;
+                }
+                const char p = PictureAt(i_);
+                if (ToUpper(c) != ToUpper(p) && c != ' ') {
+                    return PictureResult::Mismatch;
+                }
+                StoreChar(p);
+                break;
+            }
+        }
+        mark = mark == PictureResult::CompleteOpen ? PictureResult::IncompleteOpen
+                                                   : PictureResult::Incomplete;
+    }
+}
+
+PictureResult PictureMatcher::SettleRest(PictureResult mark, int scopeEnd) {
+    if (!IsIncomplete(mark)) {
+        return mark;
+    }
+    int k = i_;
+    while (k < scopeEnd) {
+        const char p = PictureAt(k);
+        const bool optionalGroup = p == '[';
+        const bool openRepeat = p == '*' && !(k + 1 < scopeEnd && IsDigit(PictureAt(k + 1)));
+        if (!optionalGroup && !openRepeat) {
+            break;
+        }
+        k = SkipElement(k, scopeEnd);
+    }
+    return k >= scopeEnd ? PictureResult::CompleteOpen : mark;
+}
+
+PictureResult PictureMatcher::MatchRepeat(int scopeEnd) {
+    ++i_;
+    int count = 0;
+    while (i_ < scopeEnd && IsDigit(PictureAt(i_))) {
+        count = std::min(count * 10 + (PictureAt(i_) - '0'), MaxCount);
+        ++i_;
+    }
+    if (i_ > scopeEnd) {
+        return PictureResult::BadPicture;
+    }
+    const int elementStart = i_;
+    const int elementEnd = ElementEnd(scopeEnd);
+    PictureResult r = PictureResult::Complete;
+
+    if (count > 0) {
+        for (int pass = 0; pass < count; ++pass) {
+            const int passTextStart = j_;
+            const std::size_t passChanges = textChanges_;
+            i_ = elementStart;
+            r = MatchAlternatives(elementEnd);
+            if (BudgetExhausted()) {
+                return PictureResult::Mismatch;
+            }
+            if (!IsComplete(r)) {
+                return r == PictureResult::Empty ? PictureResult::Incomplete : r;
+            }
+            if (j_ == passTextStart && textChanges_ == passChanges) {
+                break;  // every further pass would repeat this one exactly
+            }
+        }
+    } else {
+        for (;;) {
+            const int passTextStart = j_;
+            const std::size_t passChanges = textChanges_;
+            i_ = elementStart;
+            r = MatchAlternatives(elementEnd);
+            if (BudgetExhausted()) {
+                return PictureResult::Mismatch;
+            }
+            if (!IsComplete(r)) {
+                break;
+            }
+            if (j_ == passTextStart && textChanges_ == passChanges) {
+                r = PictureResult::CompleteOpen;
+                break;
+            }
+        }
+        if (r == PictureResult::Empty || r == PictureResult::Mismatch) {
+            r = PictureResult::CompleteOpen;
+        }
+    }
+    i_ = elementEnd;
+    return r;
+}
+
+PictureResult PictureMatcher::MatchGroup(int scopeEnd) {
+    bool closed = false;
+    const int groupEnd = ScanElement(i_, scopeEnd, closed);
+    ++i_;
+    // An unclosed group runs to the end of the scope that holds it.
+    const PictureResult r = MatchAlternatives(closed ? groupEnd - 1 : groupEnd);
+    if (!IsIncomplete(r)) {
+        i_ = groupEnd;
+    }
+    return r;
+}
+
+int PictureMatcher::SkipElement(int position, int scopeEnd) {
+    bool balanced = false;
+    return ScanElement(position, scopeEnd, balanced);
+}
+
+int PictureMatcher::ScanElement(int position, int scopeEnd, bool& balanced) {
+    int squares = 0;
+    int curls = 0;
+    int k = position;
+    balanced = false;
+    while (k < scopeEnd) {
+        if (!Spend()) {
+            return scopeEnd;
+        }
+        switch (PictureAt(k)) {
+            case '[':
+                ++squares;
+                ++k;
+                break;
+            case ']':
+                --squares;
+                ++k;
+                break;
+            case '{':
+                ++curls;
+                ++k;
+                break;
+            case '}':
+                --curls;
+                ++k;
+                break;
+            case ';':
+                k += 2;
+                break;
+            case '*':
+                ++k;
+                while (k < scopeEnd && IsDigit(PictureAt(k))) {
+                    ++k;
+                }
+                k = SkipElement(k, scopeEnd);
+                break;
+            default:
+                ++k;
+                break;
+        }
+        if (squares == 0 && curls == 0) {
+            balanced = true;
+            break;
+        }
+    }
+    return std::min(k, scopeEnd);
+}
+
+int PictureMatcher::ElementEnd(int scopeEnd) { return SkipElement(i_, scopeEnd); }
+
+bool PictureMatcher::NextAlternative(int scopeEnd) {
+    while (i_ < scopeEnd && PictureAt(i_) != ',') {
+        i_ = SkipElement(i_, scopeEnd);
+    }
+    if (i_ < scopeEnd) {
+        ++i_;
+    }
+    return i_ < scopeEnd;
+}
+
+void PictureMatcher::StoreChar(char character) {
+    char& slot = text_[static_cast<std::size_t>(j_)];
+    if (slot != character) {
+        slot = character;
+        ++textChanges_;
+    }
+    ++i_;
+    ++j_;
+}

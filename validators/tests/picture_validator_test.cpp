@@ -1,0 +1,268 @@
+#include "picture_validator.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "picture_matcher.h"
+#include "recording_message_box.h"
+
+namespace {
+
+constexpr const char* Sample = "##:## {a,p}m";
+
+struct MatchRow {
+    const char* picture;
+    bool fill;
+    std::string text;
+    PictureResult result;
+    std::string textAfter;
+    bool complete;  // Validator::CheckComplete of the text handed in
+};
+
+std::ostream& operator<<(std::ostream& out, const MatchRow& row) {
+    return out << "picture '" << row.picture << "' fill " << row.fill << " text '" << row.text
+               << "'";
+}
+
+// Builds a picture of nested repetitions whose alternatives re-read the same
+// digits at every level: the plain steps would take time that grows with the
+// text's length to the power of the depth.
+std::string ReReadingPicture(int depth) {
+    std::string picture = "#";
+    for (int level = 0; level < depth; ++level) {
+        picture = "*{" + picture + "a,#}";
+    }
+    return picture;
+}
+
+const std::string Digits255(255, '7');
+
+// Each row: MatchPicture on the text (with the row's fill) gives the result
+// and the text afterwards; Validator::CheckPartial does the same and answers
+// false exactly for a mismatch; Validator::CheckComplete answers as listed.
+TEST(PictureValidatorTest, MatchesTextsAgainstPictures) {
+    const MatchRow rows[] = {
+        // Typing into the time field.
+        {Sample, true, "1", PictureResult::Incomplete, "1", false},
+        {Sample, true, "12", PictureResult::Incomplete, "12:", false},
+        {Sample, true, "12:3", PictureResult::Incomplete, "12:3", false},
+        {Sample, true, "12:30", PictureResult::Incomplete, "12:30 ", false},
+        {Sample, true, "12:30 p", PictureResult::Complete, "12:30 pm", false},
+        {Sample, true, "12:30 P", PictureResult::Complete, "12:30 pm", false},
+        // The second space stands for the first alternative's literal.
+        {Sample, true, "12:30  ", PictureResult::Complete, "12:30 am", false},
+        {Sample, true, "12 ", PictureResult::Incomplete, "12:", false},
+        {Sample, true, "12:30 x", PictureResult::Mismatch, "12:30 x", false},
+        {Sample, true, "1:", PictureResult::Mismatch, "1:", false},
+        {Sample, true, "123", PictureResult::Mismatch, "123", false},
+        {Sample, true, "12:30 amx", PictureResult::Mismatch, "12:30 amx", false},
+        {Sample, false, "12", PictureResult::Incomplete, "12", false},
+        {Sample, false, "123", PictureResult::Mismatch, "123", false},
+        {Sample, false, "12:30 pm", PictureResult::Complete, "12:30 pm", true},
+        {Sample, false, "", PictureResult::Empty, "", true},
+        {Sample, false, "12:30", PictureResult::Incomplete, "12:30", false},
+        // The complete check works on its own copy: the space stands for 'm'.
+        {Sample, true, "12:30 a ", PictureResult::Complete, "12:30 am", true},
+        // Counted and open repetitions.
+        {"*3#", false, "123", PictureResult::Complete, "123", true},
+        {"*3#", false, "12", PictureResult::Incomplete, "12", false},
+        {"*3#", false, "1234", PictureResult::Mismatch, "1234", false},
+        {"*#", false, "1", PictureResult::Complete, "1", true},
+        {"*#", false, "1234567890", PictureResult::Complete, "1234567890", true},
+        {"*#", false, "12a", PictureResult::Mismatch, "12a", false},
+        {"*0#", false, "123", PictureResult::Complete, "123", true},
+        {"#*#", false, "1", PictureResult::Complete, "1", true},
+        {"#*0#", false, "1", PictureResult::Incomplete, "1", false},
+        {"*#:", true, "12", PictureResult::Incomplete, "12", false},
+        // Optional groups.
+        {"[#]#", false, "1", PictureResult::Incomplete, "1", false},
+        {"[#]#", false, "12", PictureResult::Complete, "12", true},
+        {"#[#]", false, "1", PictureResult::Complete, "1", true},
+        {"#[#]", false, "12", PictureResult::Complete, "12", true},
+        {"#[#]", false, "123", PictureResult::Mismatch, "123", false},
+        {"#[#]:", true, "1", PictureResult::Incomplete, "1", false},
+        {"#[#]:", true, "12", PictureResult::Complete, "12:", false},
+        // Alternatives: the first complete one wins, nothing backtracks.
+        {"{a,ab}", false, "ab", PictureResult::Mismatch, "ab", false},
+        {"{ab,a}", false, "a", PictureResult::Complete, "a", true},
+        {"{ab,a}", false, "ab", PictureResult::Complete, "ab", true},
+        {"{,a}b", false, "b", PictureResult::Complete, "b", true},
+        {"{,a}b", false, "ab", PictureResult::Mismatch, "ab", false},
+        {"{##,#}", false, "1", PictureResult::Complete, "1", true},
+        {"###[,##]", false, "123", PictureResult::Complete, "123", true},
+        {"###[,##]", false, "12345", PictureResult::Mismatch, "12345", false},
+        {"###[,##]", false, "123,", PictureResult::Mismatch, "123,", false},
+        // Stored characters.
+        {"&&&", false, "abc", PictureResult::Complete, "ABC", true},
+        {"!@", false, "a1", PictureResult::Complete, "A1", true},
+        {";#", false, "#", PictureResult::Complete, "#", true},
+        {";#", false, " ", PictureResult::Complete, "#", true},
+        {";#", false, "5", PictureResult::Mismatch, "5", false},
+        {"a;,b", false, "A,B", PictureResult::Complete, "a,b", true},
+        // Long texts: filling a full text appends nothing.
+        {"*#", false, Digits255, PictureResult::Complete, Digits255, true},
+        {"*255#:", true, Digits255, PictureResult::Incomplete, Digits255, false},
+        // Malformed pictures that pass the syntax check.
+        {"a;;", false, "a", PictureResult::BadPicture, "a", false},
+        {"}{#", false, "}1", PictureResult::Complete, "}1", true},  // unclosed group
+        {"}{#", false, "1", PictureResult::Mismatch, "1", false},
+        {"]#[", false, "]1", PictureResult::Complete, "]1", true},
+        // Repetitions whose element can match without consuming text end.
+        {"*[#]x", false, "x", PictureResult::Complete, "x", true},
+        {"*[#]x", false, "12x", PictureResult::Complete, "12x", true},
+        {"*[#]", false, "a", PictureResult::Mismatch, "a", false},
+        {"**#", false, "123", PictureResult::Complete, "123", true},
+        {"*{}x", false, "x", PictureResult::Complete, "x", true},
+        {"*200[#]x", false, "x", PictureResult::Complete, "x", true},
+        {"{*}", false, "x", PictureResult::Mismatch, "x", false},
+        // A count above 255 is taken as written.
+        {"*300#", false, Digits255, PictureResult::Incomplete, Digits255, false},
+        {"*256#", false, Digits255, PictureResult::Incomplete, Digits255, false},
+    };
+    for (const MatchRow& row : rows) {
+        SCOPED_TRACE(row);
+        PictureValidator validator(ShortString(row.picture), row.fill);
+
+        ShortString matched(row.text);
+        EXPECT_EQ(validator.MatchPicture(matched, row.fill), row.result);
+        EXPECT_EQ(matched.View(), row.textAfter);
+
+        ShortString typed(row.text);
+        EXPECT_EQ(validator.CheckPartial(typed, false), row.result != PictureResult::Mismatch);
+        EXPECT_EQ(typed.View(), row.textAfter);
+
+        const ShortString finished(row.text);
+        EXPECT_EQ(validator.CheckComplete(finished), row.complete);
+        EXPECT_EQ(finished.View(), row.text);
+    }
+}
+
+TEST(PictureValidatorTest, ChecksPictureSyntax) {
+    const struct {
+        std::string picture;
+        bool passes;
+    } rows[] = {
+        {"", false},
+        {"a;;", false},  // ends in ";" although that ";" is escaped
+        {"#;", false},
+        {"*", false},
+        {"#*", false},
+        {";*", true},
+        {"]#[", true},  // only the totals count
+        {"{a", false},
+        {"[a]]", false},
+        {"a;]", true},
+        {"{;}}", true},
+        {Sample, true},
+        {std::string(255, '#'), true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.picture);
+        EXPECT_EQ(PictureValidator::CheckPictureSyntax(ShortString(row.picture)), row.passes);
+        PictureValidator validator(ShortString(row.picture), false);
+        EXPECT_EQ(validator.status,
+                  row.passes ? ValidatorStatus::Ready : ValidatorStatus::SetupError);
+    }
+}
+
+TEST(PictureValidatorTest, KeepsOptionsAndItsOwnCopyOfThePicture) {
+    ShortString picture(Sample);
+    PictureValidator filling(picture, true);
+    picture = ShortString("#");
+    EXPECT_EQ(filling.options, 0x0005u);
+    ASSERT_NE(filling.Picture(), nullptr);
+    EXPECT_EQ(filling.Picture()->View(), Sample);
+
+    PictureValidator plain(picture, false);
+    EXPECT_EQ(plain.options, 0x0004u);
+
+    // A true suppress-fill flag forbids filling.
+    ShortString typed("12");
+    EXPECT_TRUE(filling.CheckPartial(typed, true));
+    EXPECT_EQ(typed.View(), "12");
+}
+
+// Without a picture both checks accept everything; with a faulty one typing
+// is accepted and every finished text, the empty one included, refused.
+TEST(PictureValidatorTest, AnswersForAbsentAndFaultyPictures) {
+    const struct {
+        const char* picture;
+        bool complete;
+    } rows[] = {
+        {"", true},
+        {"a;;", false},
+        {"*", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.picture);
+        PictureValidator validator(ShortString(row.picture), true);
+        EXPECT_EQ(validator.status, ValidatorStatus::SetupError);
+        for (const char* text : {"", "abc", "12:30"}) {
+            ShortString typed(text);
+            EXPECT_TRUE(validator.CheckPartial(typed, false));
+            EXPECT_EQ(typed.View(), text);
+            EXPECT_EQ(validator.CheckComplete(ShortString(text)), row.complete);
+        }
+    }
+}
+
+TEST(PictureValidatorTest, ShowsThePictureInItsMessage) {
+    const struct {
+        const char* picture;
+        const char* message;
+    } rows[] = {
+        {Sample, "Input does not conform to picture:\n    ##:## {a,p}m"},
+        {"a;;", "Input does not conform to picture:\n    a;;"},
+        {"", "Input does not conform to picture:\n    "},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.picture);
+        PictureValidator validator(ShortString(row.picture), true);
+        RecordedMessageBoxes().clear();
+        validator.ShowError();
+        ASSERT_FALSE(RecordedMessageBoxes().empty());
+        EXPECT_EQ(RecordedMessageBoxes().back(),
+                  (RecordedMessageBox{nullptr, row.message, "Validator", 0x0030}));
+    }
+}
+
+// Typing into an empty field, one character at a time, as the field does it.
+TEST(PictureValidatorTest, FillsLiteralsWhileTyping) {
+    PictureValidator validator(ShortString(Sample), true);
+    const struct {
+        char typed;
+        const char* shown;
+    } steps[] = {{'1', "1"}, {'2', "12:"}, {'3', "12:3"}, {'0', "12:30 "}, {'p', "12:30 pm"}};
+    ShortString text;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.typed);
+        ASSERT_TRUE(text.Append(step.typed));
+        EXPECT_TRUE(validator.CheckPartial(text, false));
+        EXPECT_EQ(text.View(), step.shown);
+    }
+}
+
+// Regression cases for pictures whose plain matching would not end in
+// reasonable time; they must answer, and within the step budget.
+TEST(PictureValidatorTest, GivesUpOnPicturesThatWouldTakeTooLong) {
+    const struct {
+        std::string picture;
+        std::string text;
+        PictureResult result;
+    } rows[] = {
+        {ReReadingPicture(2), "123", PictureResult::Incomplete},
+        {ReReadingPicture(2), "123b", PictureResult::Mismatch},
+        {ReReadingPicture(6), std::string(254, '7') + "b", PictureResult::Mismatch},
+        {std::string(127, '{') + std::string(127, '}'), "x", PictureResult::Mismatch},
+        {std::string(250, '*') + "[#]", Digits255, PictureResult::Complete},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.picture);
+        PictureValidator validator(ShortString(row.picture), true);
+        ShortString text(row.text);
+        EXPECT_EQ(validator.MatchPicture(text, true), row.result);
+    }
+}
+
+}  // namespace
