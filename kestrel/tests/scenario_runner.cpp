@@ -1,0 +1,532 @@
+// Runs one scenario file against kestrel, started from its entry, with the
+// model platform as its windowing system.
+//
+// A scenario is a list of lines, each an input step (what a user does) or an
+// expected observation; "#" starts a comment. Steps run in order: an input
+// step is handed to the program when it next waits for input, and an
+// observation is checked at that moment, after everything before it has been
+// handled. The form names only what a user sees (control ids, texts, keys),
+// so the same files can drive another backend.
+//
+//   choose File > Test             a menu command, by the items' texts
+//   click 104 | click "OK"         a click on a control, by id or text
+//   type 12  | type "12:30 p"      characters typed
+//   press Tab | press Shift+Tab    a key: Tab Enter Escape Space Backspace
+//                                  Delete Home End Left Right Up Down F4 F10,
+//                                  with Shift+ or Alt+, or Alt+letter
+//   pick "Lower" in 112            an entry of a drop-down list, by mouse
+//   answer Yes|No|OK|Cancel        a button of the open message box
+//   close                          the system menu's Close of the active window
+//   memory runs low                the next memory request fails once
+//   dialogs cannot be made         the platform fails to create dialogs
+//
+//   expect text 104 "12:"          a field's text
+//   expect selection 104 3 3       a field's selection, start and end
+//   expect focus 104 | expect focus none
+//   expect box "text" caption "Validator" style 0x0030
+//                                  the next message box, in order of opening
+//   expect no box                  no message box beyond those expected
+//   expect checked 110 | expect unchecked 110
+//   expect enabled 111 | expect disabled 111
+//   expect selected 112 "Upper" | expect selected 112 none
+//   expect entries 112 "Upper" "Lower" "Mixed"
+//   expect dialog "caption" | expect no dialog
+//   expect result 2                the result of the last dialog run
+//   expect exit 0                  the program's exit status (last line)
+//
+// The runner exits with 0 when every observation held and the program
+// ended with the scenario, 1 otherwise, naming each failed line.
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model.h"
+#include "resource_script.h"
+#include "validator_test_app.h"
+
+namespace {
+
+using platform::WindowHandle;
+
+struct Line {
+    int number = 0;
+    std::string text;
+    std::vector<std::string> words;  // quoted words without their quotes
+};
+
+// Splits a line into words; "..." is one word, in which \n is a line feed,
+// \" a quote and \\ a backslash.
+bool SplitWords(const std::string& text, std::vector<std::string>& words, std::string& error) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == ' ' || text[i] == '\t') {
+            ++i;
+            continue;
+        }
+        std::string word;
+        if (text[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < text.size()) {
+                char c = text[i++];
+                if (c == '"') {
+                    closed = true;
+                    break;
+                }
+                if (c == '\\' && i < text.size()) {
+                    const char escaped = text[i++];
+                    c = escaped == 'n' ? '\n' : escaped;
+                }
+                word += c;
+            }
+            if (!closed) {
+                error = "a quoted text is not closed";
+                return false;
+            }
+        } else {
+            while (i < text.size() && text[i] != ' ' && text[i] != '\t') {
+                word += text[i++];
+            }
+        }
+        words.push_back(word);
+    }
+    return true;
+}
+
+std::string WithoutMnemonic(const std::string& text) {
+    std::string plain;
+    for (char c : text) {
+        if (c != '&') {
+            plain += c;
+        }
+    }
+    return plain;
+}
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "\"";
+    for (char c : text) {
+        quoted += c == '\n' ? std::string("\\n") : std::string(1, c);
+    }
+    return quoted + "\"";
+}
+
+std::optional<long> ParseNumber(const std::string& word) {
+    char* end = nullptr;
+    const long value = std::strtol(word.c_str(), &end, 0);
+    if (word.empty() || *end != '\0') {
+        return std::nullopt;
+    }
+    return value;
+}
+
+struct KeyName {
+    const char* name;
+    unsigned key;
+};
+constexpr KeyName KeyNames[] = {
+    {"Tab", platform::VK_TAB},        {"Enter", platform::VK_RETURN},
+    {"Escape", platform::VK_ESCAPE},  {"Space", platform::VK_SPACE},
+    {"Backspace", platform::VK_BACK}, {"Delete", platform::VK_DELETE},
+    {"Home", platform::VK_HOME},      {"End", platform::VK_END},
+    {"Left", platform::VK_LEFT},      {"Right", platform::VK_RIGHT},
+    {"Up", platform::VK_UP},          {"Down", platform::VK_DOWN},
+    {"F4", platform::VK_F4},          {"F10", platform::VK_F10},
+};
+
+// The scenario as the program's input source: it hands out the input steps
+// and checks the observations while the program waits.
+class Scenario : public model::InputSource {
+public:
+    Scenario(std::string fileName, std::vector<Line> lines)
+        : fileName_(std::move(fileName)), lines_(std::move(lines)) {}
+
+    std::optional<model::Input> NextInput() override {
+        while (pending_.empty()) {
+            if (next_ == lines_.size() || IsExitExpectation(lines_[next_])) {
+                return std::nullopt;
+            }
+            const Line& line = lines_[next_++];
+            Perform(line);
+        }
+        model::Input input = pending_.front();
+        pending_.pop_front();
+        return input;
+    }
+
+    // Checks the end of the program against the rest of the scenario and
+    // answers the runner's exit status.
+    int Finish(int exitStatus) {
+        if (model::InputRanOut()) {
+            Fail(next_ < lines_.size() ? lines_[next_].number : 0,
+                 "the program was still running when the scenario ended");
+        }
+        bool exitExpected = false;
+        for (; next_ < lines_.size(); ++next_) {
+            const Line& line = lines_[next_];
+            if (!IsExitExpectation(line)) {
+                Fail(line.number, "the program ended (exit status " + std::to_string(exitStatus) +
+                                      ") before this step");
+                continue;
+            }
+            exitExpected = true;
+            const auto expected = ParseNumber(line.words[2]);
+            if (!expected || *expected != exitStatus) {
+                Fail(line.number, "exit status " + std::to_string(exitStatus));
+            }
+        }
+        if (!exitExpected) {
+            Fail(0, "the scenario does not say which exit status to expect");
+        }
+        std::cout << fileName_ << ": " << (failures_ == 0 ? "passed" : "FAILED") << "\n";
+        return failures_ == 0 ? 0 : 1;
+    }
+
+private:
+    static bool IsExitExpectation(const Line& line) {
+        return line.words.size() == 3 && line.words[0] == "expect" && line.words[1] == "exit";
+    }
+
+    void Fail(int lineNumber, const std::string& what) {
+        ++failures_;
+        std::cout << fileName_ << ":" << lineNumber << ": " << what;
+        if (lineNumber > 0) {
+            for (const Line& line : lines_) {
+                if (line.number == lineNumber) {
+                    std::cout << "\n    in: " << line.text;
+                }
+            }
+        }
+        std::cout << "\n";
+    }
+
+    void Perform(const Line& line) {
+        const std::vector<std::string>& w = line.words;
+        const std::string& verb = w[0];
+        if (verb == "expect") {
+            Expect(line);
+        } else if (verb == "choose") {
+            Choose(line);
+        } else if (verb == "click" && w.size() == 2) {
+            if (const WindowHandle control = Control(line, w[1])) {
+                pending_.push_back(model::ClickOn(control));
+            }
+        } else if (verb == "type" && w.size() == 2) {
+            for (unsigned char c : w[1]) {
+                pending_.push_back(model::TypedCharacter(c));
+            }
+        } else if (verb == "press" && w.size() == 2) {
+            Press(line, w[1]);
+        } else if (verb == "pick" && w.size() == 4 && w[2] == "in") {
+            Pick(line, w[1], w[3]);
+        } else if (verb == "answer" && w.size() == 2) {
+            Answer(line, w[1]);
+        } else if (verb == "close" && w.size() == 1) {
+            pending_.push_back(model::CloseActiveWindow());
+        } else if (line.text == "memory runs low") {
+            model::FailNextAllocations(1);
+        } else if (line.text == "dialogs cannot be made") {
+            model::FailDialogCreation(true);
+        } else {
+            Fail(line.number, "unknown step");
+        }
+    }
+
+    void Choose(const Line& line) {
+        // "choose File > Test": the items' texts without their mnemonic marks.
+        std::vector<std::string> path(1);
+        for (std::size_t i = 1; i < line.words.size(); ++i) {
+            if (line.words[i] == ">") {
+                path.emplace_back();
+            } else {
+                path.back() += (path.back().empty() ? "" : " ") + line.words[i];
+            }
+        }
+        const WindowHandle window = model::ActiveWindow();
+        std::vector<model::MenuItemState> items = model::MenuOf(window);
+        for (std::size_t level = 0; level < path.size(); ++level) {
+            const model::MenuItemState* found = nullptr;
+            for (const auto& item : items) {
+                if (WithoutMnemonic(item.text) == path[level]) {
+                    found = &item;
+                }
+            }
+            if (found == nullptr) {
+                Fail(line.number, "no menu item " + Quoted(path[level]));
+                return;
+            }
+            if (level + 1 == path.size()) {
+                pending_.push_back(model::ChooseMenu(found->command));
+                return;
+            }
+            items = std::vector<model::MenuItemState>(found->items);
+        }
+    }
+
+    void Press(const Line& line, const std::string& name) {
+        bool shift = false;
+        bool alt = false;
+        std::string rest = name;
+        for (;;) {
+            if (rest.rfind("Shift+", 0) == 0) {
+                shift = true;
+                rest = rest.substr(6);
+            } else if (rest.rfind("Alt+", 0) == 0) {
+                alt = true;
+                rest = rest.substr(4);
+            } else {
+                break;
+            }
+        }
+        for (const KeyName& key : KeyNames) {
+            if (rest == key.name) {
+                pending_.push_back(model::KeyPress(key.key, shift, alt));
+                return;
+            }
+        }
+        if (rest.size() == 1 && std::isalnum(static_cast<unsigned char>(rest[0]))) {
+            const auto key = static_cast<unsigned>(std::toupper(static_cast<unsigned char>(rest[0])));
+            pending_.push_back(model::KeyPress(key, shift, alt));
+            return;
+        }
+        Fail(line.number, "unknown key " + Quoted(name));
+    }
+
+    void Pick(const Line& line, const std::string& entry, const std::string& target) {
+        const WindowHandle list = Control(line, target);
+        if (list == nullptr) {
+            return;
+        }
+        const auto state = model::StateOf(list);
+        for (std::size_t index = 0; index < state->entries.size(); ++index) {
+            if (state->entries[index] == entry) {
+                // Open the list, then click the entry's row below the box.
+                pending_.push_back(model::ClickOn(list, 1, 0));
+                pending_.push_back(model::ClickOn(list, 1, static_cast<int>(index) + 1));
+                return;
+            }
+        }
+        Fail(line.number, "no entry " + Quoted(entry));
+    }
+
+    void Answer(const Line& line, const std::string& button) {
+        const struct {
+            const char* name;
+            int id;
+        } buttons[] = {{"OK", platform::IDOK},
+                       {"Cancel", platform::IDCANCEL},
+                       {"Yes", platform::IDYES},
+                       {"No", platform::IDNO}};
+        for (const auto& b : buttons) {
+            if (button == b.name) {
+                pending_.push_back(model::AnswerBox(b.id));
+                return;
+            }
+        }
+        Fail(line.number, "unknown button " + Quoted(button));
+    }
+
+    // A control of the topmost dialog, by id or by its text.
+    WindowHandle Control(const Line& line, const std::string& target) {
+        if (const auto id = ParseNumber(target)) {
+            if (const WindowHandle control = model::FindControl(static_cast<int>(*id))) {
+                return control;
+            }
+        } else if (const WindowHandle dialog = TopDialog()) {
+            for (const WindowHandle child : model::ChildrenOf(dialog)) {
+                const auto state = model::StateOf(child);
+                if (state && (state->text == target || WithoutMnemonic(state->text) == target)) {
+                    return child;
+                }
+            }
+        }
+        Fail(line.number, "no control " + Quoted(target));
+        return nullptr;
+    }
+
+    static WindowHandle TopDialog() {
+        WindowHandle dialog = nullptr;
+        for (const WindowHandle window : model::TopLevelWindows()) {
+            const auto state = model::StateOf(window);
+            if (state && state->kind == model::WindowKind::Dialog) {
+                dialog = window;
+            }
+        }
+        return dialog;
+    }
+
+    void Expect(const Line& line) {
+        const std::vector<std::string>& w = line.words;
+        const std::string what = w.size() > 1 ? w[1] : "";
+        if (what == "text" && w.size() == 4) {
+            if (const auto state = StateOfControl(line, w[2]); state && state->text != w[3]) {
+                Fail(line.number, "text is " + Quoted(state->text));
+            }
+        } else if (what == "selection" && w.size() == 5) {
+            if (const auto state = StateOfControl(line, w[2])) {
+                const std::string actual = std::to_string(state->selectionStart) + " " +
+                                           std::to_string(state->selectionEnd);
+                if (actual != w[3] + " " + w[4]) {
+                    Fail(line.number, "selection is " + actual);
+                }
+            }
+        } else if (what == "focus" && w.size() == 3) {
+            ExpectFocus(line, w[2]);
+        } else if (what == "box" && w.size() == 7 && w[3] == "caption" && w[5] == "style") {
+            ExpectBox(line, w[2], w[4], w[6]);
+        } else if (what == "no" && w.size() == 3 && w[2] == "box") {
+            if (model::MessageBoxes().size() > boxesSeen_) {
+                Fail(line.number, "a box " + Quoted(model::MessageBoxes()[boxesSeen_].text) +
+                                      " was shown");
+                boxesSeen_ = model::MessageBoxes().size();
+            }
+        } else if ((what == "checked" || what == "unchecked") && w.size() == 3) {
+            if (const auto state = StateOfControl(line, w[2]);
+                state && (state->check == 1) != (what == "checked")) {
+                Fail(line.number, "check state is " + std::to_string(state->check));
+            }
+        } else if ((what == "enabled" || what == "disabled") && w.size() == 3) {
+            if (const auto state = StateOfControl(line, w[2]);
+                state && state->enabled != (what == "enabled")) {
+                Fail(line.number, state->enabled ? "enabled" : "disabled");
+            }
+        } else if (what == "selected" && w.size() == 4) {
+            if (const auto state = StateOfControl(line, w[2])) {
+                const std::string actual =
+                    state->selected < 0 ? "none"
+                                        : state->entries[static_cast<std::size_t>(state->selected)];
+                if (actual != w[3]) {
+                    Fail(line.number, "selected is " + actual);
+                }
+            }
+        } else if (what == "entries" && w.size() >= 3) {
+            if (const auto state = StateOfControl(line, w[2])) {
+                const std::vector<std::string> expected(w.begin() + 3, w.end());
+                if (state->entries != expected) {
+                    Fail(line.number, "the entries differ");
+                }
+            }
+        } else if (what == "dialog" && w.size() == 3) {
+            const WindowHandle dialog = TopDialog();
+            if (dialog == nullptr) {
+                Fail(line.number, "no dialog is open");
+            } else if (model::StateOf(dialog)->text != w[2]) {
+                Fail(line.number, "the dialog is " + Quoted(model::StateOf(dialog)->text));
+            }
+        } else if (what == "no" && w.size() == 3 && w[2] == "dialog") {
+            if (TopDialog() != nullptr) {
+                Fail(line.number, "a dialog is open");
+            }
+        } else if (what == "result" && w.size() == 3) {
+            const auto& results = model::DialogResults();
+            if (results.empty()) {
+                Fail(line.number, "no dialog has ended");
+            } else if (std::to_string(results.back()) != w[2]) {
+                Fail(line.number, "the result is " + std::to_string(results.back()));
+            }
+        } else {
+            Fail(line.number, "unknown expectation");
+        }
+    }
+
+    std::optional<model::WindowState> StateOfControl(const Line& line, const std::string& target) {
+        const WindowHandle control = Control(line, target);
+        return control != nullptr ? model::StateOf(control) : std::nullopt;
+    }
+
+    void ExpectFocus(const Line& line, const std::string& target) {
+        const WindowHandle focus = platform::GetFocus();
+        std::string actual = "none";
+        if (focus != nullptr) {
+            const auto state = model::StateOf(focus);
+            actual = state->kind == model::WindowKind::MessageBox ? "box" : std::to_string(state->id);
+        }
+        if (actual != target) {
+            Fail(line.number, "the focus is on " + actual);
+        }
+    }
+
+    void ExpectBox(const Line& line, const std::string& text, const std::string& caption,
+                   const std::string& style) {
+        const auto& boxes = model::MessageBoxes();
+        if (boxesSeen_ >= boxes.size()) {
+            Fail(line.number, "no further message box was shown");
+            return;
+        }
+        const model::MessageBoxRecord& box = boxes[boxesSeen_++];
+        const auto expectedStyle = ParseNumber(style);
+        if (box.text != text || box.caption != caption || !expectedStyle ||
+            static_cast<unsigned>(*expectedStyle) != box.style) {
+            char actualStyle[16];
+            std::snprintf(actualStyle, sizeof actualStyle, "0x%04X", box.style);
+            Fail(line.number, "the box was " + Quoted(box.text) + " caption " +
+                                  Quoted(box.caption) + " style " + actualStyle);
+        }
+    }
+
+    std::string fileName_;
+    std::vector<Line> lines_;
+    std::size_t next_ = 0;
+    std::deque<model::Input> pending_;
+    std::size_t boxesSeen_ = 0;
+    int failures_ = 0;
+};
+
+std::optional<std::vector<Line>> ReadScenario(const char* fileName) {
+    std::ifstream file(fileName);
+    if (!file) {
+        std::cout << fileName << ": cannot be read\n";
+        return std::nullopt;
+    }
+    std::vector<Line> lines;
+    std::string text;
+    for (int number = 1; std::getline(file, text); ++number) {
+        const std::size_t first = text.find_first_not_of(" \t");
+        if (first == std::string::npos || text[first] == '#') {
+            continue;
+        }
+        Line line{number, text.substr(first), {}};
+        std::string error;
+        if (!SplitWords(line.text, line.words, error)) {
+            std::cout << fileName << ":" << number << ": " << error << "\n";
+            return std::nullopt;
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: kestrel_scenario FILE\n";
+        return 2;
+    }
+    auto lines = ReadScenario(argv[1]);
+    if (!lines) {
+        return 1;
+    }
+    model::Reset();
+    std::string error;
+    if (!model::LoadResourceScript(KestrelResourceScript, &error)) {
+        std::cout << "the resource script cannot be read: " << error << "\n";
+        return 1;
+    }
+    Scenario scenario(argv[1], std::move(*lines));
+    model::SetInputSource(&scenario);
+    model::SetProgramEndHandler([&scenario](int exitStatus) {
+        std::cout.flush();
+        std::_Exit(scenario.Finish(exitStatus));
+    });
+    const int exitStatus = RunKestrel();
+    return scenario.Finish(exitStatus);
+}
