@@ -1,0 +1,161 @@
+// The checks with the test dialog's parameters, the picture matcher's worst
+// cases, its cost over growing lengths, and the sorted list's search.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "filter_validator.h"
+#include "picture_validator.h"
+#include "range_validator.h"
+#include "sorted_string_list.h"
+#include "string_lookup_validator.h"
+
+namespace {
+
+template <typename Make>
+void PartialCheck(benchmark::State& state, Make make, const char* typed) {
+    auto validator = make();
+    const ShortString text(typed);
+    for (auto _ : state) {
+        ShortString copy = text;
+        benchmark::DoNotOptimize(validator->CheckPartial(copy, false));
+        benchmark::DoNotOptimize(copy);
+    }
+}
+
+template <typename Make>
+void CompleteCheck(benchmark::State& state, Make make, const char* finished) {
+    auto validator = make();
+    const ShortString text(finished);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(validator->CheckComplete(text));
+    }
+}
+
+auto MakePicture = [] { return std::make_unique<PictureValidator>(ShortString("##:## {a,p}m"), true); };
+auto MakeFilter = [] { return std::make_unique<FilterValidator>(CharSet{'.', {'0', '9'}}); };
+auto MakeRange = [] { return std::make_unique<RangeValidator>(1, 50); };
+auto MakeLookup = [] {
+    auto list = std::make_unique<SortedStringList>(8, 8);
+    for (const char* name : {"Mickey", "Donald", "Goofy"}) {
+        list->Add(ShortString(name));
+    }
+    return std::make_unique<StringLookupValidator>(std::move(list));
+};
+
+BENCHMARK_CAPTURE(PartialCheck, Picture_12, MakePicture, "12");
+BENCHMARK_CAPTURE(PartialCheck, Picture_12_30_p, MakePicture, "12:30 p");
+BENCHMARK_CAPTURE(CompleteCheck, Picture_12_30_pm, MakePicture, "12:30 pm");
+BENCHMARK_CAPTURE(PartialCheck, Filter, MakeFilter, "3.14");
+BENCHMARK_CAPTURE(CompleteCheck, Filter, MakeFilter, "3.14");
+BENCHMARK_CAPTURE(PartialCheck, Range, MakeRange, "42");
+BENCHMARK_CAPTURE(CompleteCheck, Range, MakeRange, "42");
+BENCHMARK_CAPTURE(PartialCheck, Lookup, MakeLookup, "Goofy");
+BENCHMARK_CAPTURE(CompleteCheck, Lookup, MakeLookup, "Goofy");
+
+// Pictures of nested groups, alternatives and repetitions against texts of
+// up to 255 characters.
+std::string ReReading(int depth) {
+    std::string picture = "#";
+    for (int level = 0; level < depth; ++level) {
+        picture = "*{" + picture + "a,#}";
+    }
+    return picture;
+}
+
+std::string Cut(std::string picture) { return picture.substr(0, 254); }
+
+struct WorstCase {
+    const char* name;
+    std::string picture;
+    std::string text;
+};
+
+const WorstCase worstCases[] = {
+    {"rereading_depth2", ReReading(2), std::string(254, '7') + "b"},
+    {"rereading_depth40", ReReading(40), std::string(254, '7') + "b"},
+    {"nested_groups", Cut(std::string(127, '{') + std::string(127, '}')), std::string(255, 'x')},
+    {"nested_repeats", Cut(std::string(251, '*') + "[#]"), std::string(255, '7')},
+    {"many_alternatives", Cut("*{" + [] {
+         std::string alternatives;
+         for (int k = 0; k < 120; ++k) {
+             alternatives += static_cast<char>('A' + k % 26);
+             alternatives += ',';
+         }
+         return alternatives;
+     }() + "#}"),
+     std::string(255, '7')},
+    {"optional_chain", Cut([] {
+         std::string picture;
+         while (picture.size() < 250) {
+             picture += "[#]";
+         }
+         return picture;
+     }()),
+     std::string(83, '7') + "x"},
+};
+
+void PictureWorstCase(benchmark::State& state) {
+    const WorstCase& worst = worstCases[state.range(0)];
+    const bool partial = state.range(1) == 0;
+    state.SetLabel(std::string(worst.name) + (partial ? " CheckPartial" : " CheckComplete"));
+    PictureValidator validator(ShortString(worst.picture), true);
+    const ShortString text(worst.text);
+    for (auto _ : state) {
+        if (partial) {
+            ShortString copy = text;
+            benchmark::DoNotOptimize(validator.CheckPartial(copy, false));
+        } else {
+            benchmark::DoNotOptimize(validator.CheckComplete(text));
+        }
+    }
+}
+BENCHMARK(PictureWorstCase)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, std::size(worstCases) - 1, 1), {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+// Cost over growing lengths: '*{*#a,#}' re-reads the rest of the digits on
+// every pass, the costliest shape that stays within the step budget; the
+// figures grow with the square of the text's length.
+void PictureGrowingText(benchmark::State& state) {
+    PictureValidator validator(ShortString("*{*#a,#}"), false);
+    const ShortString text(std::string(static_cast<std::size_t>(state.range(0)), '7') + "b");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(validator.CheckComplete(text));
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(PictureGrowingText)->RangeMultiplier(2)->Range(8, 254)->Complexity();
+
+// A plain picture of growing length against a matching text: linear.
+void PictureGrowingPicture(benchmark::State& state) {
+    const std::string picture(static_cast<std::size_t>(state.range(0)), '#');
+    PictureValidator validator(ShortString(picture), false);
+    const ShortString text(std::string(static_cast<std::size_t>(state.range(0)), '7'));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(validator.CheckComplete(text));
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(PictureGrowingPicture)->RangeMultiplier(2)->Range(8, 254)->Complexity();
+
+void SortedListFind(benchmark::State& state) {
+    SortedStringList list(8, 8);
+    char name[16];
+    for (std::size_t k = 0; k < SortedStringList::MaxCount; ++k) {
+        std::snprintf(name, sizeof name, "name%05zu", k * 7 % 100000);
+        list.Add(ShortString(name));
+    }
+    const ShortString present("name07777");
+    const ShortString absent("name07777x");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(list.Find(present));
+        benchmark::DoNotOptimize(list.Find(absent));
+    }
+    state.SetLabel("two searches per iteration in " + std::to_string(list.Count()) + " texts");
+}
+BENCHMARK(SortedListFind);
+
+}  // namespace
