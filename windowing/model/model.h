@@ -43,8 +43,10 @@ struct Input {
     bool shift = false;
     bool alt = false;
     unsigned char character = 0;
-    int x = 0;  // screen cell column for Click, or column inside the window for ClickWindow
-    int y = 0;  // screen cell row for Click, or row inside the window for ClickWindow
+    // Screen cell for Click; for ClickWindow the cell inside the window, where
+    // -1 stands for the middle of the window.
+    int x = 0;
+    int y = 0;
     WindowHandle window = nullptr;  // target of ClickWindow
     int answer = 0;                 // IDOK, IDCANCEL, IDYES, IDNO for Answer
     unsigned command = 0;           // menu command for Menu
@@ -183,6 +185,16 @@ struct MenuNavigation {
     int popupItem = -1;
 };
 MenuNavigation MenuNavigationOf(WindowHandle window);
+
+// Where the model places what a front-end draws, in screen cells. A menu bar
+// is the row below its window's title row; an open pop-up lies below its bar
+// item, one row per item. A message box shows its text lines from its third
+// row, two columns in, and its buttons on the row above its bottom edge. A
+// dropped-down combo box lists its entries one per row below its box.
+// Each answers an empty rect when there is no such item.
+Rect MenuBarItemRect(WindowHandle window, int barItem);
+Rect MenuPopupRect(WindowHandle window, int barItem);
+Rect MessageBoxButtonRect(WindowHandle box, int index);
 
 // Called after every handled input and whenever a loop is about to wait, so
 // that a front-end can redraw.

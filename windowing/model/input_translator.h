@@ -1,0 +1,35 @@
+#pragma once
+
+#include "model.h"
+#include "platform.h"
+
+namespace model {
+
+struct ModelWindow;
+
+// Turns one user input into the messages the platform would produce, queued
+// behind earlier input messages. Only the active window and its children take
+// input; a disabled target drops it.
+class InputTranslator {
+public:
+    static void Handle(const Input& input);
+
+    // The deepest enabled, visible window at the screen cell inside top, or
+    // none when the cell is outside it or the window there is disabled.
+    static WindowHandle HitTest(WindowHandle top, int column, int row);
+
+private:
+    static void HandleKey(const Input& input);
+    static void HandleCharacter(const Input& input);
+    static void ClickCell(WindowHandle top, int column, int row);
+    static void HandleClickWindow(const Input& input);
+    static void HandleMenu(const Input& input);
+    static void HandleClose();
+    // The window that keyboard input goes to: the focus window when it lies in
+    // the active window, else the active window itself.
+    static WindowHandle KeyboardTarget();
+    static bool TakesInput(WindowHandle window);
+    static void QueueClick(ModelWindow& window, int column, int row);
+};
+
+}  // namespace model

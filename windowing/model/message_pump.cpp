@@ -1,0 +1,36 @@
+#include "message_pump.h"
+
+#include "input_translator.h"
+#include "model_state.h"
+
+namespace model {
+
+PumpResult MessagePump::PumpOne(platform::Message& message) {
+    ModelState& state = State();
+    while (std::optional<platform::Message> queued = state.queue.TakeMessage()) {
+        if (queued->window == nullptr || Find(queued->window) != nullptr) {
+            message = *queued;
+            return PumpResult::Message;
+        }
+    }
+    if (std::optional<int> exitCode = state.queue.TakeQuit()) {
+        message = {nullptr, platform::WM_QUIT, static_cast<platform::WordParam>(*exitCode), 0};
+        return PumpResult::Quit;
+    }
+    if (state.inputRanOut || state.inputSource == nullptr) {
+        state.inputRanOut = true;
+        return PumpResult::RanOut;
+    }
+    if (state.changeHandler) {
+        state.changeHandler();
+    }
+    std::optional<Input> input = State().inputSource->NextInput();
+    if (!input) {
+        State().inputRanOut = true;
+        return PumpResult::RanOut;
+    }
+    InputTranslator::Handle(*input);
+    return PumpResult::InputHandled;
+}
+
+}  // namespace model

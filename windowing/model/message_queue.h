@@ -1,0 +1,31 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+
+#include "platform.h"
+
+namespace model {
+
+// The thread's message queue: posted messages come before the messages that
+// user input produced, and WM_QUIT comes when both are empty.
+class MessageQueue {
+public:
+    void Post(const platform::Message& message);
+    void PostInput(const platform::Message& message);
+    // Only one WM_QUIT is ever pending; a second request keeps the first code.
+    void PostQuit(int exitCode);
+    void Clear();
+
+    // The next posted or input message, or none when both are empty.
+    std::optional<platform::Message> TakeMessage();
+    // The pending WM_QUIT's exit code, consuming it, or none.
+    std::optional<int> TakeQuit();
+
+private:
+    std::deque<platform::Message> posted_;
+    std::deque<platform::Message> input_;
+    std::optional<int> quit_;
+};
+
+}  // namespace model

@@ -1,0 +1,125 @@
+// The model's own interface of model.h: set-up, records and inspection.
+
+#include "menu_model.h"
+#include "message_box_model.h"
+#include "model.h"
+#include "model_state.h"
+
+namespace model {
+
+void Reset() { ModelState::Reset(); }
+
+void SetInputSource(InputSource* source) {
+    State().inputSource = source;
+    State().inputRanOut = false;
+}
+
+void SetScreenSize(int columns, int rows) {
+    State().screenColumns = columns > 0 ? columns : 1;
+    State().screenRows = rows > 0 ? rows : 1;
+}
+
+bool InputRanOut() { return State().inputRanOut; }
+
+bool LoadResourceScript(std::string_view script, std::string* error) {
+    return State().resources.Load(script, error);
+}
+
+const std::vector<MessageBoxRecord>& MessageBoxes() { return State().messageBoxes; }
+
+const std::vector<int>& DialogResults() { return State().dialogResults; }
+
+void FailNextAllocations(int count) { State().failingAllocations = count > 0 ? count : 0; }
+
+void FailDialogCreation(bool fail) { State().failDialogCreation = fail; }
+
+void SetProgramEndHandler(std::function<void(int exitCode)> handler) {
+    State().programEndHandler = std::move(handler);
+}
+
+std::optional<WindowState> StateOf(WindowHandle handle) {
+    const ModelWindow* window = Find(handle);
+    if (window == nullptr) {
+        return std::nullopt;
+    }
+    WindowState state;
+    state.kind = window->kind;
+    state.className = window->className;
+    state.text = window->text;
+    state.style = window->style;
+    state.id = window->id;
+    state.enabled = window->enabled;
+    state.visible = window->visible;
+    state.parent = window->parent;
+    state.owner = window->owner;
+    state.rect = window->rect;
+    state.selectionStart = window->edit.SelectionStart();
+    state.selectionEnd = window->edit.SelectionEnd();
+    state.limit = window->edit.limit;
+    state.check = window->button.check;
+    state.entries = window->combo.entries;
+    state.selected = window->combo.selected;
+    state.droppedDown = window->combo.droppedDown;
+    state.highlighted = window->combo.highlighted;
+    state.boxStyle = window->box.style;
+    state.buttons = window->box.buttons;
+    state.focusedButton = window->box.focusedButton;
+    return state;
+}
+
+std::vector<WindowHandle> ChildrenOf(WindowHandle handle) {
+    const ModelWindow* window = Find(handle);
+    return window != nullptr ? window->children : std::vector<WindowHandle>{};
+}
+
+std::vector<WindowHandle> TopLevelWindows() { return State().topLevels; }
+
+WindowHandle ActiveWindow() { return State().Active(); }
+
+WindowHandle FindControl(int id, WindowHandle dialog) {
+    if (dialog == nullptr) {
+        const auto& windows = State().topLevels;
+        for (auto it = windows.rbegin(); it != windows.rend() && dialog == nullptr; ++it) {
+            const ModelWindow* window = Find(*it);
+            if (window != nullptr && window->kind == WindowKind::Dialog) {
+                dialog = *it;
+            }
+        }
+    }
+    return platform::GetDialogItem(dialog, id);
+}
+
+std::vector<MenuItemState> MenuOf(WindowHandle handle) {
+    const ModelWindow* window = Find(handle);
+    const std::vector<MenuItemState>* items =
+        window != nullptr ? MenuModel::Items(window->menu) : nullptr;
+    return items != nullptr ? *items : std::vector<MenuItemState>{};
+}
+
+MenuNavigation MenuNavigationOf(WindowHandle handle) {
+    const ModelWindow* window = Find(handle);
+    return window != nullptr ? window->menuNavigation : MenuNavigation{};
+}
+
+Rect MenuBarItemRect(WindowHandle handle, int barItem) {
+    const ModelWindow* window = Find(handle);
+    return window != nullptr ? MenuModel::BarItemRect(*window, barItem) : Rect{};
+}
+
+Rect MenuPopupRect(WindowHandle handle, int barItem) {
+    const ModelWindow* window = Find(handle);
+    return window != nullptr ? MenuModel::PopupRect(*window, barItem) : Rect{};
+}
+
+Rect MessageBoxButtonRect(WindowHandle box, int index) {
+    const ModelWindow* window = Find(box);
+    return window != nullptr && window->kind == WindowKind::MessageBox
+               ? MessageBoxModel::ButtonRect(*window, index)
+               : Rect{};
+}
+
+void SetChangeHandler(std::function<void()> handler) {
+    State().changeHandler = std::move(handler);
+}
+
+}  // namespace model

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "message_queue.h"
+#include "model.h"
+#include "model_window.h"
+#include "platform.h"
+#include "resource_script.h"
+
+namespace model {
+
+// The whole state of the in-process platform. There is one instance; Reset()
+// replaces it with a fresh one without sending any message.
+class ModelState {
+public:
+    static ModelState& Get();
+    static void Reset();
+
+    // The live window for a handle, or none when the handle is stale.
+    ModelWindow* Find(WindowHandle window);
+    ModelWindow& Create();
+    // Marks the window destroyed and unlinks it from its parent and the
+    // top-level list; the record itself stays until Reset().
+    void Forget(ModelWindow& window);
+
+    // True when inner is outer or lies below it in the chain of parents.
+    bool IsInside(WindowHandle inner, WindowHandle outer);
+    // The top-level window (dialog, box, main window) holding the window.
+    WindowHandle TopLevelOf(WindowHandle window);
+    WindowHandle Active();
+    // The open dialog or message box above every other window, or none.
+    WindowHandle TopModal();
+
+    std::map<std::string, platform::WindowProcedure> classes;  // upper-case names
+    std::vector<WindowHandle> topLevels;  // bottom to top
+    WindowHandle focus = nullptr;
+    WindowHandle mainWindow = nullptr;
+    bool mainWindowChosen = false;
+    MessageQueue queue;
+    InputSource* inputSource = nullptr;
+    bool inputRanOut = false;
+    bool shiftDown = false;
+    int screenColumns = 80;
+    int screenRows = 25;
+    std::vector<MessageBoxRecord> messageBoxes;
+    std::vector<int> dialogResults;
+    int failingAllocations = 0;
+    bool failDialogCreation = false;
+    std::function<void(int)> programEndHandler;
+    std::function<void()> changeHandler;
+    ResourceScript resources;
+    std::vector<std::unique_ptr<std::vector<MenuItemState>>> menus;
+
+private:
+    ModelState();
+    std::map<WindowHandle, ModelWindow*> live_;
+    std::vector<std::unique_ptr<ModelWindow>> all_;
+};
+
+// Short names for the model's internals.
+inline ModelState& State() { return ModelState::Get(); }
+inline ModelWindow* Find(WindowHandle window) { return ModelState::Get().Find(window); }
+
+// Upper-cases ASCII letters, for names that match without regard to case.
+std::string UpperCase(std::string_view text);
+
+// Packs a cell offset as WM_LBUTTONDOWN's value and unpacks it (signed).
+platform::LongParam PackPoint(int column, int row);
+int PointColumn(platform::LongParam value);
+int PointRow(platform::LongParam value);
+
+// The kind of a window of the class with the style.
+WindowKind KindOfClass(std::string_view className, std::uint32_t style);
+
+// Sends WM_COMMAND with the notification code to the control's parent.
+void NotifyParent(ModelWindow& control, unsigned code);
+
+}  // namespace model

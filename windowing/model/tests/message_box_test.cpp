@@ -1,0 +1,113 @@
+#include "model_test_support.h"
+
+namespace model_test {
+namespace {
+
+using model::KeyPress;
+
+class MessageBoxes : public ModelTest {};
+
+TEST_F(MessageBoxes, BoxTakesTheFocusAndGivesItBack) {
+    const WindowHandle main = MakeMainWindow();
+    const WindowHandle edit = MakeChild(main, "EDIT", 0, 1);
+    platform::SetFocus(edit);
+    Record(edit);
+    received.clear();
+    WindowHandle box = nullptr;
+    input.Check([&] {
+             box = model::ActiveWindow();
+             const auto state = model::StateOf(box);
+             ASSERT_TRUE(state);
+             EXPECT_EQ(state->kind, model::WindowKind::MessageBox);
+             EXPECT_EQ(state->text, "Validator");
+             EXPECT_EQ(state->buttons, (std::vector<int>{platform::IDYES, platform::IDNO}));
+             EXPECT_EQ(platform::GetFocus(), box);
+             EXPECT_FALSE(platform::IsWindowEnabled(main));
+             // Centred on the 80 x 25 screen, wide enough for the longest line.
+             EXPECT_EQ(state->rect.width, 19 + 4);
+             EXPECT_EQ(state->rect.height, 2 + 5);
+             EXPECT_EQ(state->rect.x, (80 - 23) / 2);
+         })
+        .Then(model::AnswerBox(platform::IDOK))  // no such button: ignored
+        .Then(model::AnswerBox(platform::IDNO));
+    EXPECT_EQ(platform::ShowMessageBox(main, "Line one\nthe longer line two", "Validator",
+                                       platform::MB_YESNO),
+              platform::IDNO);
+    ASSERT_NE(box, nullptr);
+    const std::vector<Received> expected = {
+        {edit, platform::WM_KILLFOCUS, reinterpret_cast<WordParam>(box), 0},
+        {edit, platform::WM_SETFOCUS, 0, 0},
+    };
+    EXPECT_EQ(received, expected);
+    EXPECT_EQ(platform::GetFocus(), edit);
+    EXPECT_TRUE(platform::IsWindowEnabled(main));
+    EXPECT_FALSE(platform::IsWindow(box));
+    ASSERT_EQ(model::MessageBoxes().size(), 1u);
+    const model::MessageBoxRecord& record = model::MessageBoxes()[0];
+    EXPECT_EQ(record.owner, main);
+    EXPECT_EQ(record.text, "Line one\nthe longer line two");
+    EXPECT_EQ(record.caption, "Validator");
+    EXPECT_EQ(record.style, platform::MB_YESNO);
+    EXPECT_EQ(record.answer, platform::IDNO);
+    EXPECT_EQ(record.focusBefore, edit);
+}
+
+TEST_F(MessageBoxes, KeysAndClicksPressButtons) {
+    const struct Row {
+        const char* name;
+        unsigned style;
+        std::vector<model::Input> inputs;
+        int expected;
+    } rows[] = {
+        {"enter presses the first", platform::MB_OKCANCEL, {KeyPress(platform::VK_RETURN)},
+         platform::IDOK},
+        {"escape is cancel", platform::MB_OKCANCEL, {KeyPress(platform::VK_ESCAPE)},
+         platform::IDCANCEL},
+        {"escape is ok alone", platform::MB_OK, {KeyPress(platform::VK_ESCAPE)}, platform::IDOK},
+        {"escape does nothing for yes/no", platform::MB_YESNO | platform::MB_ICONHAND,
+         {KeyPress(platform::VK_ESCAPE), KeyPress(platform::VK_TAB),
+          KeyPress(platform::VK_RETURN)},
+         platform::IDNO},
+        {"left wraps", platform::MB_YESNO, {KeyPress(platform::VK_LEFT),
+                                            KeyPress(platform::VK_RETURN)}, platform::IDNO},
+        {"letter key", platform::MB_YESNO, {KeyPress('Y')}, platform::IDYES},
+        {"letter character", platform::MB_OKCANCEL, {model::TypedCharacter('c')},
+         platform::IDCANCEL},
+        {"other input is ignored", platform::MB_YESNO,
+         {model::TypedCharacter('x'), model::ChooseMenu(101), model::CloseActiveWindow(),
+          KeyPress('N')},
+         platform::IDNO},
+        {"input runs out", platform::MB_OK, {}, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        model::ScriptedInput script;
+        for (const model::Input& step : row.inputs) {
+            script.Then(step);
+        }
+        model::SetInputSource(&script);
+        EXPECT_EQ(platform::ShowMessageBox(nullptr, "text", "caption", row.style), row.expected);
+        EXPECT_TRUE(model::TopLevelWindows().empty());
+    }
+}
+
+TEST_F(MessageBoxes, ClickOnAButtonCell) {
+    // "Ask" with OK and Cancel: 22 columns wide, 6 rows high, buttons on row 13.
+    input.Check([&] {
+             const WindowHandle box = model::ActiveWindow();
+             const model::Rect cancel = model::MessageBoxButtonRect(box, 1);
+             EXPECT_EQ(cancel.x, 39);
+             EXPECT_EQ(cancel.y, 13);
+             EXPECT_EQ(cancel.width, 10);
+             EXPECT_EQ(model::MessageBoxButtonRect(box, 2).width, 0);
+         })
+        .Then(model::ClickAt(0, 0))  // outside the box: dropped
+        .Then(model::ClickAt(38, 13))  // between the buttons
+        .Then(model::ClickAt(40, 13));
+    EXPECT_EQ(platform::ShowMessageBox(nullptr, "Delete?", "Ask", platform::MB_OKCANCEL),
+              platform::IDCANCEL);
+    EXPECT_TRUE(input.Finished());
+}
+
+}  // namespace
+}  // namespace model_test
