@@ -44,10 +44,9 @@ MessageResult ButtonModel::Procedure(WindowHandle handle, unsigned message, Word
             if (!pushButton) {
                 return platform::DLGC_BUTTON;
             }
-            return platform::DLGC_BUTTON |
-                   ((window->style & 0x0F) == platform::BS_DEFPUSHBUTTON
-                        ? platform::DLGC_DEFPUSHBUTTON
-                        : platform::DLGC_UNDEFPUSHBUTTON);
+            return platform::DLGC_BUTTON | ((window->style & 0x0F) == platform::BS_DEFPUSHBUTTON
+                                                ? platform::DLGC_DEFPUSHBUTTON
+                                                : platform::DLGC_UNDEFPUSHBUTTON);
         case platform::WM_LBUTTONDOWN:
             platform::SetFocus(handle);
             if (ModelWindow* still = Find(handle)) {

@@ -12,11 +12,11 @@ struct ModelWindow;
 // release on it, or by Space while it has the focus; group boxes and static
 // texts take no input and never the focus.
 class ButtonModel {
-public:
+  public:
     static platform::MessageResult Procedure(platform::WindowHandle window, unsigned message,
                                              platform::WordParam word, platform::LongParam value);
-    static platform::MessageResult StaticProcedure(platform::WindowHandle window,
-                                                   unsigned message, platform::WordParam word,
+    static platform::MessageResult StaticProcedure(platform::WindowHandle window, unsigned message,
+                                                   platform::WordParam word,
                                                    platform::LongParam value);
     // The user's click: a check box toggles, then the parent hears BN_CLICKED.
     static void Click(ModelWindow& window);

@@ -18,7 +18,9 @@ using platform::WordParam;
 namespace {
 
 // Dialog units to cells: positions round down, sizes to the nearest cell.
-int Size(int units, int perCell) { return std::max(1, (units + perCell / 2) / perCell); }
+int Size(int units, int perCell) {
+    return std::max(1, (units + perCell / 2) / perCell);
+}
 
 bool CanTakeFocus(const ModelWindow& control) {
     return control.visible && control.enabled && control.kind != WindowKind::Static &&
@@ -69,18 +71,17 @@ void DialogManager::FocusControl(WindowHandle control) {
 }
 
 void DialogManager::MoveFocus(ModelWindow& dialog, bool backward) {
-    const WindowHandle next =
-        NextTabStop(dialog, IndexOfControl(dialog, State().focus), backward);
+    const WindowHandle next = NextTabStop(dialog, IndexOfControl(dialog, State().focus), backward);
     if (next != nullptr) {
         FocusControl(next);
     }
 }
 
 void DialogManager::SendCommand(ModelWindow& dialog, int id, WindowHandle control) {
-    platform::SendWindowMessage(dialog.handle, platform::WM_COMMAND,
-                                platform::MakeCommandWord(static_cast<unsigned>(id),
-                                                          platform::BN_CLICKED),
-                                reinterpret_cast<LongParam>(control));
+    platform::SendWindowMessage(
+        dialog.handle, platform::WM_COMMAND,
+        platform::MakeCommandWord(static_cast<unsigned>(id), platform::BN_CLICKED),
+        reinterpret_cast<LongParam>(control));
 }
 
 void DialogManager::HandleMnemonic(ModelWindow& dialog, unsigned letter) {
@@ -92,8 +93,7 @@ void DialogManager::HandleMnemonic(ModelWindow& dialog, unsigned letter) {
         switch (control->kind) {
             case WindowKind::Static:
             case WindowKind::GroupBox:
-                if (const WindowHandle next =
-                        NextTabStop(dialog, static_cast<int>(i), false)) {
+                if (const WindowHandle next = NextTabStop(dialog, static_cast<int>(i), false)) {
                     FocusControl(next);
                 }
                 return;
@@ -150,10 +150,9 @@ bool DialogManager::HandleKeyboard(WindowHandle dialogHandle, const Message& mes
         return true;
     }
     const MessageResult code =
-        focus != nullptr
-            ? platform::SendWindowMessage(focus, platform::WM_GETDLGCODE, message.word,
-                                          reinterpret_cast<LongParam>(&message))
-            : 0;
+        focus != nullptr ? platform::SendWindowMessage(focus, platform::WM_GETDLGCODE, message.word,
+                                                       reinterpret_cast<LongParam>(&message))
+                         : 0;
     if ((code & platform::DLGC_WANTALLKEYS) != 0) {
         dispatch();
         return true;
@@ -229,7 +228,8 @@ int DialogManager::Run(const char* templateName, WindowHandle owner,
     const DialogTemplate* found =
         state.resources.FindDialog(templateName != nullptr ? templateName : "");
     ModelWindow* ownerWindow = Find(owner);
-    if (found == nullptr || state.failDialogCreation || (owner != nullptr && ownerWindow == nullptr)) {
+    if (found == nullptr || state.failDialogCreation ||
+        (owner != nullptr && ownerWindow == nullptr)) {
         state.dialogResults.push_back(-1);
         return -1;
     }

@@ -95,9 +95,8 @@ void InputTranslator::HandleKey(const Input& input) {
     if (!TakesInput(target)) {
         return;
     }
-    State().queue.PostInput(Message{target,
-                                    input.alt ? platform::WM_SYSKEYDOWN : platform::WM_KEYDOWN,
-                                    input.key, 0});
+    State().queue.PostInput(
+        Message{target, input.alt ? platform::WM_SYSKEYDOWN : platform::WM_KEYDOWN, input.key, 0});
 }
 
 void InputTranslator::HandleCharacter(const Input& input) {
@@ -181,15 +180,14 @@ void InputTranslator::HandleMenu(const Input& input) {
         !MenuModel::HasCommand(*active, input.command)) {
         return;
     }
-    State().queue.PostInput(
-        Message{active->handle, platform::WM_COMMAND, platform::MakeCommandWord(input.command, 0), 0});
+    State().queue.PostInput(Message{active->handle, platform::WM_COMMAND,
+                                    platform::MakeCommandWord(input.command, 0), 0});
 }
 
 void InputTranslator::HandleClose() {
     const WindowHandle active = State().Active();
     if (active != nullptr) {
-        State().queue.PostInput(
-            Message{active, platform::WM_SYSCOMMAND, platform::SC_CLOSE, 0});
+        State().queue.PostInput(Message{active, platform::WM_SYSCOMMAND, platform::SC_CLOSE, 0});
     }
 }
 

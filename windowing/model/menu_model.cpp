@@ -16,7 +16,8 @@ unsigned char MnemonicOf(const std::string& text) {
                 ++i;
                 continue;
             }
-            return static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(text[i + 1])));
+            return static_cast<unsigned char>(
+                std::toupper(static_cast<unsigned char>(text[i + 1])));
         }
     }
     return 0;
@@ -25,7 +26,8 @@ unsigned char MnemonicOf(const std::string& text) {
 namespace {
 
 int ShownLength(const std::string& text) {
-    return static_cast<int>(text.size() - static_cast<std::size_t>(std::count(text.begin(), text.end(), '&')));
+    return static_cast<int>(text.size() -
+                            static_cast<std::size_t>(std::count(text.begin(), text.end(), '&')));
 }
 
 const std::vector<MenuItemState>* BarOf(const ModelWindow& window) {
@@ -120,9 +122,7 @@ bool MenuModel::HandleKey(WindowHandle active, const Input& input) {
         }
         return -1;
     };
-    const auto open = [&](int item) {
-        navigation = {true, item, true, 0};
-    };
+    const auto open = [&](int item) { navigation = {true, item, true, 0}; };
     if (!navigation.active) {
         if (key == platform::VK_F10 || (key == platform::VK_MENU && !input.shift)) {
             navigation = {true, 0, false, -1};

@@ -2,9 +2,13 @@
 
 namespace model {
 
-void MessageQueue::Post(const platform::Message& message) { posted_.push_back(message); }
+void MessageQueue::Post(const platform::Message& message) {
+    posted_.push_back(message);
+}
 
-void MessageQueue::PostInput(const platform::Message& message) { input_.push_back(message); }
+void MessageQueue::PostInput(const platform::Message& message) {
+    input_.push_back(message);
+}
 
 void MessageQueue::PostQuit(int exitCode) {
     if (!quit_) {

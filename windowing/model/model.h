@@ -30,13 +30,13 @@ using platform::WindowHandle;
 // One action of a user.
 struct Input {
     enum class Kind {
-        Key,        // a key press (and release): key with the shift/alt state
-        Character,  // a typed character (8-bit code), as the keyboard produces it
-        Click,      // a left mouse click at a screen cell
+        Key,          // a key press (and release): key with the shift/alt state
+        Character,    // a typed character (8-bit code), as the keyboard produces it
+        Click,        // a left mouse click at a screen cell
         ClickWindow,  // a left click in the middle of a window (scripted tests)
-        Answer,     // press the button `answer` of the open message box
-        Menu,       // choose menu item `command` of the active window's menu
-        Close,      // the system menu's Close of the active window
+        Answer,       // press the button `answer` of the open message box
+        Menu,         // choose menu item `command` of the active window's menu
+        Close,        // the system menu's Close of the active window
     };
     Kind kind = Kind::Key;
     unsigned key = 0;  // virtual-key code
@@ -62,7 +62,7 @@ Input ChooseMenu(unsigned command);
 Input CloseActiveWindow();
 
 class InputSource {
-public:
+  public:
     virtual ~InputSource() = default;
     // The next user input, waiting for it if need be; none when input has
     // ended for good.
@@ -73,14 +73,14 @@ public:
 // when the program next waits for input, after everything before it has been
 // handled.
 class ScriptedInput : public InputSource {
-public:
+  public:
     ScriptedInput& Then(Input input);
     ScriptedInput& Type(std::string_view characters);  // one Character input each
     ScriptedInput& Check(std::function<void()> check);
     std::optional<Input> NextInput() override;
     bool Finished() const;
 
-private:
+  private:
     struct Step {
         std::optional<Input> input;
         std::function<void()> check;
@@ -128,7 +128,17 @@ void SetProgramEndHandler(std::function<void(int exitCode)> handler);
 
 // --- Looking at the model (tests and front-ends) ---------------------------
 
-enum class WindowKind { TopLevel, Dialog, MessageBox, Edit, Button, CheckBox, GroupBox, Static, ComboBox };
+enum class WindowKind {
+    TopLevel,
+    Dialog,
+    MessageBox,
+    Edit,
+    Button,
+    CheckBox,
+    GroupBox,
+    Static,
+    ComboBox
+};
 
 struct Rect {
     int x = 0, y = 0, width = 0, height = 0;  // screen cells

@@ -7,7 +7,9 @@
 
 namespace model {
 
-void Reset() { ModelState::Reset(); }
+void Reset() {
+    ModelState::Reset();
+}
 
 void SetInputSource(InputSource* source) {
     State().inputSource = source;
@@ -19,19 +21,29 @@ void SetScreenSize(int columns, int rows) {
     State().screenRows = rows > 0 ? rows : 1;
 }
 
-bool InputRanOut() { return State().inputRanOut; }
+bool InputRanOut() {
+    return State().inputRanOut;
+}
 
 bool LoadResourceScript(std::string_view script, std::string* error) {
     return State().resources.Load(script, error);
 }
 
-const std::vector<MessageBoxRecord>& MessageBoxes() { return State().messageBoxes; }
+const std::vector<MessageBoxRecord>& MessageBoxes() {
+    return State().messageBoxes;
+}
 
-const std::vector<int>& DialogResults() { return State().dialogResults; }
+const std::vector<int>& DialogResults() {
+    return State().dialogResults;
+}
 
-void FailNextAllocations(int count) { State().failingAllocations = count > 0 ? count : 0; }
+void FailNextAllocations(int count) {
+    State().failingAllocations = count > 0 ? count : 0;
+}
 
-void FailDialogCreation(bool fail) { State().failDialogCreation = fail; }
+void FailDialogCreation(bool fail) {
+    State().failDialogCreation = fail;
+}
 
 void SetProgramEndHandler(std::function<void(int exitCode)> handler) {
     State().programEndHandler = std::move(handler);
@@ -72,9 +84,13 @@ std::vector<WindowHandle> ChildrenOf(WindowHandle handle) {
     return window != nullptr ? window->children : std::vector<WindowHandle>{};
 }
 
-std::vector<WindowHandle> TopLevelWindows() { return State().topLevels; }
+std::vector<WindowHandle> TopLevelWindows() {
+    return State().topLevels;
+}
 
-WindowHandle ActiveWindow() { return State().Active(); }
+WindowHandle ActiveWindow() {
+    return State().Active();
+}
 
 WindowHandle FindControl(int id, WindowHandle dialog) {
     if (dialog == nullptr) {

@@ -25,7 +25,9 @@ ModelState& ModelState::Get() {
     return *instance;
 }
 
-void ModelState::Reset() { instance.reset(new ModelState()); }
+void ModelState::Reset() {
+    instance.reset(new ModelState());
+}
 
 ModelWindow* ModelState::Find(WindowHandle window) {
     const auto found = live_.find(window);
@@ -142,8 +144,7 @@ void NotifyParent(ModelWindow& control, unsigned code) {
     if (!control.enabled) {
         return;
     }
-    platform::SendWindowMessage(control.parent,
-                                platform::WM_COMMAND,
+    platform::SendWindowMessage(control.parent, platform::WM_COMMAND,
                                 platform::MakeCommandWord(static_cast<unsigned>(control.id), code),
                                 reinterpret_cast<platform::LongParam>(control.handle));
 }

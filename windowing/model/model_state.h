@@ -18,7 +18,7 @@ namespace model {
 // The whole state of the in-process platform. There is one instance; Reset()
 // replaces it with a fresh one without sending any message.
 class ModelState {
-public:
+  public:
     static ModelState& Get();
     static void Reset();
 
@@ -38,7 +38,7 @@ public:
     WindowHandle TopModal();
 
     std::map<std::string, platform::WindowProcedure> classes;  // upper-case names
-    std::vector<WindowHandle> topLevels;  // bottom to top
+    std::vector<WindowHandle> topLevels;                       // bottom to top
     WindowHandle focus = nullptr;
     WindowHandle mainWindow = nullptr;
     bool mainWindowChosen = false;
@@ -57,15 +57,19 @@ public:
     ResourceScript resources;
     std::vector<std::unique_ptr<std::vector<MenuItemState>>> menus;
 
-private:
+  private:
     ModelState();
     std::map<WindowHandle, ModelWindow*> live_;
     std::vector<std::unique_ptr<ModelWindow>> all_;
 };
 
 // Short names for the model's internals.
-inline ModelState& State() { return ModelState::Get(); }
-inline ModelWindow* Find(WindowHandle window) { return ModelState::Get().Find(window); }
+inline ModelState& State() {
+    return ModelState::Get();
+}
+inline ModelWindow* Find(WindowHandle window) {
+    return ModelState::Get().Find(window);
+}
 
 // Upper-cases ASCII letters, for names that match without regard to case.
 std::string UpperCase(std::string_view text);

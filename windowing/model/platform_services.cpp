@@ -59,7 +59,9 @@ void* AllocateMemory(std::size_t size) {
     return std::malloc(size != 0 ? size : 1);
 }
 
-void ReleaseMemory(void* block) { std::free(block); }
+void ReleaseMemory(void* block) {
+    std::free(block);
+}
 
 void EndProgram(int exitCode) {
     const std::function<void(int)> handler = model::State().programEndHandler;

@@ -136,9 +136,13 @@ bool ShowWindow(WindowHandle handle, int showState) {
     return wasVisible;
 }
 
-bool IsWindow(WindowHandle window) { return Find(window) != nullptr; }
+bool IsWindow(WindowHandle window) {
+    return Find(window) != nullptr;
+}
 
-MenuHandle LoadMenuResource(const char* name) { return model::MenuModel::Load(name); }
+MenuHandle LoadMenuResource(const char* name) {
+    return model::MenuModel::Load(name);
+}
 
 MessageResult DefaultWindowProcedure(WindowHandle handle, unsigned message, WordParam word,
                                      LongParam value) {
@@ -194,8 +198,8 @@ WindowProcedure SubclassWindow(WindowHandle handle, WindowProcedure procedure) {
     return std::exchange(window->procedure, procedure);
 }
 
-MessageResult CallWindowProcedure(WindowProcedure procedure, WindowHandle window,
-                                  unsigned message, WordParam word, LongParam value) {
+MessageResult CallWindowProcedure(WindowProcedure procedure, WindowHandle window, unsigned message,
+                                  WordParam word, LongParam value) {
     return procedure != nullptr ? procedure(window, message, word, value) : 0;
 }
 
@@ -216,7 +220,9 @@ bool PostWindowMessage(WindowHandle window, unsigned message, WordParam word, Lo
     return true;
 }
 
-void PostQuit(int exitCode) { State().queue.PostQuit(exitCode); }
+void PostQuit(int exitCode) {
+    State().queue.PostQuit(exitCode);
+}
 
 bool GetNextMessage(Message& message) {
     while (true) {
@@ -263,7 +269,9 @@ int RunDialogFromTemplate(const char* templateName, WindowHandle owner, DialogPr
     return model::DialogManager::Run(templateName, owner, procedure, initialValue);
 }
 
-bool EndDialog(WindowHandle dialog, int result) { return model::DialogManager::End(dialog, result); }
+bool EndDialog(WindowHandle dialog, int result) {
+    return model::DialogManager::End(dialog, result);
+}
 
 WindowHandle GetDialogItem(WindowHandle dialog, int id) {
     ModelWindow* window = Find(dialog);
@@ -306,7 +314,9 @@ WindowHandle SetFocus(WindowHandle handle) {
     return previous;
 }
 
-WindowHandle GetFocus() { return State().focus; }
+WindowHandle GetFocus() {
+    return State().focus;
+}
 
 bool EnableWindow(WindowHandle handle, bool enable) {
     ModelWindow* window = Find(handle);
@@ -360,7 +370,8 @@ bool WriteWindowText(WindowHandle window, const char* text) {
     if (Find(window) == nullptr) {
         return false;
     }
-    SendWindowMessage(window, WM_SETTEXT, 0, reinterpret_cast<LongParam>(text != nullptr ? text : ""));
+    SendWindowMessage(window, WM_SETTEXT, 0,
+                      reinterpret_cast<LongParam>(text != nullptr ? text : ""));
     return true;
 }
 

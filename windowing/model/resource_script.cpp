@@ -18,7 +18,7 @@ struct Token {
 };
 
 class Reader {
-public:
+  public:
     explicit Reader(std::string_view script) : script_(script) { Advance(); }
 
     const Token& Peek() const { return current_; }
@@ -84,7 +84,7 @@ public:
     }
     bool AtEnd() const { return IsWord("END") || IsSymbol('}'); }
 
-private:
+  private:
     std::optional<long> Term() {
         bool negative = false;
         if (IsSymbol('-')) {
@@ -205,7 +205,8 @@ private:
         std::size_t digits = 0;
         while (position_ < script_.size() &&
                std::isxdigit(static_cast<unsigned char>(script_[position_]))) {
-            const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(script_[position_])));
+            const char c =
+                static_cast<char>(std::tolower(static_cast<unsigned char>(script_[position_])));
             const unsigned digit = std::isdigit(static_cast<unsigned char>(c))
                                        ? static_cast<unsigned>(c - '0')
                                        : static_cast<unsigned>(c - 'a' + 10);
@@ -217,7 +218,8 @@ private:
             ++digits;
         }
         // The resource compiler's long suffix.
-        if (position_ < script_.size() && (script_[position_] == 'L' || script_[position_] == 'l')) {
+        if (position_ < script_.size() &&
+            (script_[position_] == 'L' || script_[position_] == 'l')) {
             ++position_;
         }
         if (digits == 0 || (position_ < script_.size() &&
@@ -227,7 +229,8 @@ private:
             return;
         }
         current_.kind = Token::Kind::Number;
-        current_.number = static_cast<long>(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
+        current_.number =
+            static_cast<long>(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
         if (base == 10 && value > 0x7FFFFFFFul) {
             current_.number = static_cast<long>(value);
         }

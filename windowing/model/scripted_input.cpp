@@ -26,7 +26,9 @@ Input ClickAt(int x, int y) {
     return input;
 }
 
-Input ClickOn(WindowHandle window) { return ClickOn(window, -1, -1); }
+Input ClickOn(WindowHandle window) {
+    return ClickOn(window, -1, -1);
+}
 
 Input ClickOn(WindowHandle window, int column, int row) {
     Input input;
@@ -76,10 +78,11 @@ ScriptedInput& ScriptedInput::Check(std::function<void()> check) {
 
 std::optional<Input> ScriptedInput::NextInput() {
     while (next_ < steps_.size()) {
-        Step& step = steps_[next_++];
+        const Step step = steps_[next_++];
         if (step.input) {
             return step.input;
         }
+        // A copy runs, so a check may add steps to this script.
         if (step.check) {
             step.check();
         }
@@ -87,6 +90,8 @@ std::optional<Input> ScriptedInput::NextInput() {
     return std::nullopt;
 }
 
-bool ScriptedInput::Finished() const { return next_ >= steps_.size(); }
+bool ScriptedInput::Finished() const {
+    return next_ >= steps_.size();
+}
 
 }  // namespace model

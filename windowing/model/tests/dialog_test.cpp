@@ -48,13 +48,12 @@ MessageResult GreedyEdit(WindowHandle window, unsigned message, WordParam word, 
     return answer;
 }
 
-MessageResult TryProcedure(WindowHandle dialog, unsigned message, WordParam word,
-                           LongParam value) {
+MessageResult TryProcedure(WindowHandle dialog, unsigned message, WordParam word, LongParam value) {
     switch (message) {
         case platform::WM_INITDIALOG:
             initialValues.push_back(value);
-            editProcedure = platform::SubclassWindow(platform::GetDialogItem(dialog, 102),
-                                                     &GreedyEdit);
+            editProcedure =
+                platform::SubclassWindow(platform::GetDialogItem(dialog, 102), &GreedyEdit);
             return 1;
         case platform::WM_COMMAND:
             commands.push_back({platform::CommandId(word), platform::CommandCode(word),
@@ -69,7 +68,7 @@ MessageResult TryProcedure(WindowHandle dialog, unsigned message, WordParam word
 }
 
 class Dialogs : public ModelTest {
-protected:
+  protected:
     void SetUp() override {
         ModelTest::SetUp();
         commands.clear();
@@ -82,56 +81,59 @@ protected:
     }
     int Run() { return platform::RunDialogFromTemplate("TryDlg", main, &TryProcedure, 77); }
     static WindowHandle Control(int id) { return model::FindControl(id); }
-    static unsigned FocusId() { return static_cast<unsigned>(platform::GetDlgCtrlID(platform::GetFocus())); }
+    static unsigned FocusId() {
+        return static_cast<unsigned>(platform::GetDlgCtrlID(platform::GetFocus()));
+    }
 
     WindowHandle main = nullptr;
 };
 
 TEST_F(Dialogs, ControlsAreMadeFromTheTemplateInOrder) {
     endOnCommand = true;
-    input.Check([&] {
-             const WindowHandle dialog = model::ActiveWindow();
-             const auto state = model::StateOf(dialog);
-             ASSERT_TRUE(state);
-             EXPECT_EQ(state->kind, model::WindowKind::Dialog);
-             EXPECT_EQ(state->text, "Try");
-             EXPECT_EQ(state->owner, main);
-             // The owner's client area starts below its title row.
-             EXPECT_EQ(state->rect.x, 5);
-             EXPECT_EQ(state->rect.y, 1 + 2);
-             EXPECT_EQ(state->rect.width, 30 + 2);
-             EXPECT_EQ(state->rect.height, 8 + 2);
-             EXPECT_FALSE(model::StateOf(main)->enabled);
-             const struct {
-                 int id;
-                 model::WindowKind kind;
-                 const char* text;
-                 model::Rect rect;
-             } rows[] = {
-                 {-1, model::WindowKind::Static, "&Name:", {7, 5, 6, 1}},
-                 {101, model::WindowKind::Edit, "", {14, 5, 10, 2}},
-                 {102, model::WindowKind::Edit, "", {14, 7, 10, 2}},
-                 {110, model::WindowKind::CheckBox, "&Check", {7, 9, 10, 2}},
-                 {1, model::WindowKind::Button, "OK", {7, 10, 10, 2}},
-                 {2, model::WindowKind::Button, "Cancel", {17, 10, 10, 2}},
-             };
-             const std::vector<WindowHandle> children = model::ChildrenOf(dialog);
-             ASSERT_EQ(children.size(), std::size(rows));
-             for (std::size_t i = 0; i < children.size(); ++i) {
-                 SCOPED_TRACE(rows[i].id);
-                 const auto control = model::StateOf(children[i]);
-                 EXPECT_EQ(control->id, rows[i].id);
-                 EXPECT_EQ(control->kind, rows[i].kind);
-                 EXPECT_EQ(control->text, rows[i].text);
-                 EXPECT_EQ(control->parent, dialog);
-                 EXPECT_EQ(control->rect.x, rows[i].rect.x);
-                 EXPECT_EQ(control->rect.y, rows[i].rect.y);
-                 EXPECT_EQ(control->rect.width, rows[i].rect.width);
-                 EXPECT_EQ(control->rect.height, rows[i].rect.height);
-             }
-             // WM_INITDIALOG answered nonzero: the first tab stop has the focus.
-             EXPECT_EQ(FocusId(), 101u);
-         })
+    input
+        .Check([&] {
+            const WindowHandle dialog = model::ActiveWindow();
+            const auto state = model::StateOf(dialog);
+            ASSERT_TRUE(state);
+            EXPECT_EQ(state->kind, model::WindowKind::Dialog);
+            EXPECT_EQ(state->text, "Try");
+            EXPECT_EQ(state->owner, main);
+            // The owner's client area starts below its title row.
+            EXPECT_EQ(state->rect.x, 5);
+            EXPECT_EQ(state->rect.y, 1 + 2);
+            EXPECT_EQ(state->rect.width, 30 + 2);
+            EXPECT_EQ(state->rect.height, 8 + 2);
+            EXPECT_FALSE(model::StateOf(main)->enabled);
+            const struct {
+                int id;
+                model::WindowKind kind;
+                const char* text;
+                model::Rect rect;
+            } rows[] = {
+                {-1, model::WindowKind::Static, "&Name:", {7, 5, 6, 1}},
+                {101, model::WindowKind::Edit, "", {14, 5, 10, 2}},
+                {102, model::WindowKind::Edit, "", {14, 7, 10, 2}},
+                {110, model::WindowKind::CheckBox, "&Check", {7, 9, 10, 2}},
+                {1, model::WindowKind::Button, "OK", {7, 10, 10, 2}},
+                {2, model::WindowKind::Button, "Cancel", {17, 10, 10, 2}},
+            };
+            const std::vector<WindowHandle> children = model::ChildrenOf(dialog);
+            ASSERT_EQ(children.size(), std::size(rows));
+            for (std::size_t i = 0; i < children.size(); ++i) {
+                SCOPED_TRACE(rows[i].id);
+                const auto control = model::StateOf(children[i]);
+                EXPECT_EQ(control->id, rows[i].id);
+                EXPECT_EQ(control->kind, rows[i].kind);
+                EXPECT_EQ(control->text, rows[i].text);
+                EXPECT_EQ(control->parent, dialog);
+                EXPECT_EQ(control->rect.x, rows[i].rect.x);
+                EXPECT_EQ(control->rect.y, rows[i].rect.y);
+                EXPECT_EQ(control->rect.width, rows[i].rect.width);
+                EXPECT_EQ(control->rect.height, rows[i].rect.height);
+            }
+            // WM_INITDIALOG answered nonzero: the first tab stop has the focus.
+            EXPECT_EQ(FocusId(), 101u);
+        })
         .Then(model::ClickAt(8, 11));  // the OK button's lower row
     platform::SetFocus(main);
     EXPECT_EQ(Run(), 1);
@@ -147,7 +149,10 @@ TEST_F(Dialogs, TabMovesAlongTabStopsUnlessTheControlWantsIt) {
         .Then(KeyPress(VK_TAB))
         .Check([&] { EXPECT_EQ(FocusId(), 102u); })
         .Type("xy")
-        .Check([&] { wantsTab = true; received.clear(); })
+        .Check([&] {
+            wantsTab = true;
+            received.clear();
+        })
         .Then(KeyPress(VK_TAB))
         .Check([&] {
             EXPECT_EQ(FocusId(), 102u);
@@ -184,11 +189,8 @@ TEST_F(Dialogs, EnterAndEscapeBecomeCommands) {
         unsigned expectedId;
         int expectedControl;  // 0 for none
     } rows[] = {
-        {101, VK_RETURN, 1, 1},
-        {2, VK_RETURN, 2, 2},  // a focused push button gives its own id
-        {110, VK_RETURN, 1, 1},
-        {101, VK_ESCAPE, 2, 2},
-        {1, VK_ESCAPE, 2, 2},
+        {101, VK_RETURN, 1, 1}, {2, VK_RETURN, 2, 2},  // a focused push button gives its own id
+        {110, VK_RETURN, 1, 1}, {101, VK_ESCAPE, 2, 2}, {1, VK_ESCAPE, 2, 2},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.focus * 100 + row.key);
@@ -227,7 +229,10 @@ TEST_F(Dialogs, MnemonicsMoveTheFocusOrClick) {
             EXPECT_EQ(model::StateOf(Control(101))->selectionEnd, 2u);
         })
         .Then(KeyPress('Z', false, true))  // no such mnemonic: nothing
-        .Check([&] { EXPECT_EQ(FocusId(), 101u); EXPECT_EQ(TextOf(Control(101)), "hi"); });
+        .Check([&] {
+            EXPECT_EQ(FocusId(), 101u);
+            EXPECT_EQ(TextOf(Control(101)), "hi");
+        });
     EXPECT_EQ(Run(), -1);
 }
 

@@ -24,7 +24,7 @@ TEST(FormatText, FormatsLikeTheWindowsFormatter) {
         {"%d and %ld", {1, 2}, 16, "1 and 2"},
         {"100%%", {}, 16, "100%"},
         {"%x stays", {1}, 16, "%x stays"},
-        {"%d", {}, 16, "0"},  // a missing argument counts as 0
+        {"%d", {}, 16, "0"},                                   // a missing argument counts as 0
         {"Error code = %d", {-32768}, 16, "Error code = -3"},  // cut to fit
         {"abc", {}, 1, ""},
     };
@@ -32,8 +32,7 @@ TEST(FormatText, FormatsLikeTheWindowsFormatter) {
         SCOPED_TRACE(row.format);
         char buffer[64];
         std::memset(buffer, 'Z', sizeof buffer);
-        const int written =
-            platform::FormatText(buffer, row.bufferSize, row.format, row.arguments);
+        const int written = platform::FormatText(buffer, row.bufferSize, row.format, row.arguments);
         EXPECT_STREQ(buffer, row.expected);
         EXPECT_EQ(written, static_cast<int>(std::strlen(row.expected)));
         EXPECT_EQ(buffer[row.bufferSize], 'Z');  // nothing written past the buffer

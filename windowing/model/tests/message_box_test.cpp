@@ -14,20 +14,21 @@ TEST_F(MessageBoxes, BoxTakesTheFocusAndGivesItBack) {
     Record(edit);
     received.clear();
     WindowHandle box = nullptr;
-    input.Check([&] {
-             box = model::ActiveWindow();
-             const auto state = model::StateOf(box);
-             ASSERT_TRUE(state);
-             EXPECT_EQ(state->kind, model::WindowKind::MessageBox);
-             EXPECT_EQ(state->text, "Validator");
-             EXPECT_EQ(state->buttons, (std::vector<int>{platform::IDYES, platform::IDNO}));
-             EXPECT_EQ(platform::GetFocus(), box);
-             EXPECT_FALSE(platform::IsWindowEnabled(main));
-             // Centred on the 80 x 25 screen, wide enough for the longest line.
-             EXPECT_EQ(state->rect.width, 19 + 4);
-             EXPECT_EQ(state->rect.height, 2 + 5);
-             EXPECT_EQ(state->rect.x, (80 - 23) / 2);
-         })
+    input
+        .Check([&] {
+            box = model::ActiveWindow();
+            const auto state = model::StateOf(box);
+            ASSERT_TRUE(state);
+            EXPECT_EQ(state->kind, model::WindowKind::MessageBox);
+            EXPECT_EQ(state->text, "Validator");
+            EXPECT_EQ(state->buttons, (std::vector<int>{platform::IDYES, platform::IDNO}));
+            EXPECT_EQ(platform::GetFocus(), box);
+            EXPECT_FALSE(platform::IsWindowEnabled(main));
+            // Centred on the 80 x 25 screen, wide enough for the longest line.
+            EXPECT_EQ(state->rect.width, 19 + 4);
+            EXPECT_EQ(state->rect.height, 2 + 5);
+            EXPECT_EQ(state->rect.x, (80 - 23) / 2);
+        })
         .Then(model::AnswerBox(platform::IDOK))  // no such button: ignored
         .Then(model::AnswerBox(platform::IDNO));
     EXPECT_EQ(platform::ShowMessageBox(main, "Line one\nthe longer line two", "Validator",
@@ -59,21 +60,30 @@ TEST_F(MessageBoxes, KeysAndClicksPressButtons) {
         std::vector<model::Input> inputs;
         int expected;
     } rows[] = {
-        {"enter presses the first", platform::MB_OKCANCEL, {KeyPress(platform::VK_RETURN)},
+        {"enter presses the first",
+         platform::MB_OKCANCEL,
+         {KeyPress(platform::VK_RETURN)},
          platform::IDOK},
-        {"escape is cancel", platform::MB_OKCANCEL, {KeyPress(platform::VK_ESCAPE)},
+        {"escape is cancel",
+         platform::MB_OKCANCEL,
+         {KeyPress(platform::VK_ESCAPE)},
          platform::IDCANCEL},
         {"escape is ok alone", platform::MB_OK, {KeyPress(platform::VK_ESCAPE)}, platform::IDOK},
-        {"escape does nothing for yes/no", platform::MB_YESNO | platform::MB_ICONHAND,
-         {KeyPress(platform::VK_ESCAPE), KeyPress(platform::VK_TAB),
-          KeyPress(platform::VK_RETURN)},
+        {"escape does nothing for yes/no",
+         platform::MB_YESNO | platform::MB_ICONHAND,
+         {KeyPress(platform::VK_ESCAPE), KeyPress(platform::VK_TAB), KeyPress(platform::VK_RETURN)},
          platform::IDNO},
-        {"left wraps", platform::MB_YESNO, {KeyPress(platform::VK_LEFT),
-                                            KeyPress(platform::VK_RETURN)}, platform::IDNO},
+        {"left wraps",
+         platform::MB_YESNO,
+         {KeyPress(platform::VK_LEFT), KeyPress(platform::VK_RETURN)},
+         platform::IDNO},
         {"letter key", platform::MB_YESNO, {KeyPress('Y')}, platform::IDYES},
-        {"letter character", platform::MB_OKCANCEL, {model::TypedCharacter('c')},
+        {"letter character",
+         platform::MB_OKCANCEL,
+         {model::TypedCharacter('c')},
          platform::IDCANCEL},
-        {"other input is ignored", platform::MB_YESNO,
+        {"other input is ignored",
+         platform::MB_YESNO,
          {model::TypedCharacter('x'), model::ChooseMenu(101), model::CloseActiveWindow(),
           KeyPress('N')},
          platform::IDNO},
@@ -93,15 +103,16 @@ TEST_F(MessageBoxes, KeysAndClicksPressButtons) {
 
 TEST_F(MessageBoxes, ClickOnAButtonCell) {
     // "Ask" with OK and Cancel: 22 columns wide, 6 rows high, buttons on row 13.
-    input.Check([&] {
-             const WindowHandle box = model::ActiveWindow();
-             const model::Rect cancel = model::MessageBoxButtonRect(box, 1);
-             EXPECT_EQ(cancel.x, 39);
-             EXPECT_EQ(cancel.y, 13);
-             EXPECT_EQ(cancel.width, 10);
-             EXPECT_EQ(model::MessageBoxButtonRect(box, 2).width, 0);
-         })
-        .Then(model::ClickAt(0, 0))  // outside the box: dropped
+    input
+        .Check([&] {
+            const WindowHandle box = model::ActiveWindow();
+            const model::Rect cancel = model::MessageBoxButtonRect(box, 1);
+            EXPECT_EQ(cancel.x, 39);
+            EXPECT_EQ(cancel.y, 13);
+            EXPECT_EQ(cancel.width, 10);
+            EXPECT_EQ(model::MessageBoxButtonRect(box, 2).width, 0);
+        })
+        .Then(model::ClickAt(0, 0))    // outside the box: dropped
         .Then(model::ClickAt(38, 13))  // between the buttons
         .Then(model::ClickAt(40, 13));
     EXPECT_EQ(platform::ShowMessageBox(nullptr, "Delete?", "Ask", platform::MB_OKCANCEL),

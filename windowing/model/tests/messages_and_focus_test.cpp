@@ -121,9 +121,9 @@ TEST_F(MessagesAndFocus, TranslateQueuesTheControlCharactersOfKeys) {
     const struct {
         unsigned key;
         bool producesCharacter;
-    } rows[] = {{platform::VK_BACK, true},  {platform::VK_TAB, true},
+    } rows[] = {{platform::VK_BACK, true},   {platform::VK_TAB, true},
                 {platform::VK_RETURN, true}, {platform::VK_ESCAPE, true},
-                {platform::VK_LEFT, false}, {'A', false}};
+                {platform::VK_LEFT, false},  {'A', false}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.key);
         received.clear();

@@ -65,7 +65,7 @@ inline void Record(WindowHandle window) {
 }
 
 class ModelTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         model::Reset();
         received.clear();
@@ -86,12 +86,11 @@ protected:
         return window;
     }
 
-    WindowHandle MakeChild(WindowHandle parent, const char* className, std::uint32_t style,
-                           int id, int x = 0, int y = 0, int width = 10, int height = 1) {
+    WindowHandle MakeChild(WindowHandle parent, const char* className, std::uint32_t style, int id,
+                           int x = 0, int y = 0, int width = 10, int height = 1) {
         return platform::CreateWindowOfClass(
-            className, "", style | platform::WS_CHILD | platform::WS_VISIBLE, x, y, width,
-            height, parent,
-            reinterpret_cast<platform::MenuHandle>(static_cast<std::intptr_t>(id)));
+            className, "", style | platform::WS_CHILD | platform::WS_VISIBLE, x, y, width, height,
+            parent, reinterpret_cast<platform::MenuHandle>(static_cast<std::intptr_t>(id)));
     }
 
     // Runs the program's message loop until it ends; answers its exit word.
@@ -106,6 +105,8 @@ protected:
     model::ScriptedInput input;
 };
 
-inline std::string TextOf(WindowHandle window) { return model::StateOf(window)->text; }
+inline std::string TextOf(WindowHandle window) {
+    return model::StateOf(window)->text;
+}
 
 }  // namespace model_test

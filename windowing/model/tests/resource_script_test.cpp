@@ -48,9 +48,9 @@ FONT 8, "MS Sans Serif", 0, 0, 0x1
 }
 )";
     ASSERT_TRUE(model::LoadResourceScript(good, &error)) << error;
-    const WindowHandle main = platform::CreateWindowOfClass(
-        "EDIT", "", 0, platform::CW_USEDEFAULT, 0, platform::CW_USEDEFAULT, 0, nullptr,
-        platform::LoadMenuResource("mainmenu"));
+    const WindowHandle main = platform::CreateWindowOfClass("EDIT", "", 0, platform::CW_USEDEFAULT,
+                                                            0, platform::CW_USEDEFAULT, 0, nullptr,
+                                                            platform::LoadMenuResource("mainmenu"));
     const std::vector<model::MenuItemState> menu = model::MenuOf(main);
     ASSERT_EQ(menu.size(), 1u);
     EXPECT_EQ(menu[0].text, "&File");

@@ -14,7 +14,7 @@ using platform::VK_UP;
 using platform::WM_COMMAND;
 
 class UserInput : public ModelTest {
-protected:
+  protected:
     std::vector<Received> CommandsTo(WindowHandle window) {
         std::vector<Received> result;
         for (const Received& entry : received) {
@@ -139,15 +139,15 @@ END
 )";
 
 class Menus : public UserInput {
-protected:
+  protected:
     void SetUp() override {
         UserInput::SetUp();
         std::string error;
         ASSERT_TRUE(model::LoadResourceScript(menuScript, &error)) << error;
         platform::RegisterWindowClass({"Recorder", 0, 0, 0, 0, &RecordingProcedure});
         main = platform::CreateWindowOfClass("Recorder", "Main", platform::WS_OVERLAPPEDWINDOW,
-                                             platform::CW_USEDEFAULT, 0, platform::CW_USEDEFAULT,
-                                             0, nullptr, platform::LoadMenuResource("MainMenu"));
+                                             platform::CW_USEDEFAULT, 0, platform::CW_USEDEFAULT, 0,
+                                             nullptr, platform::LoadMenuResource("MainMenu"));
         platform::ShowWindow(main, platform::SW_SHOWNORMAL);
     }
     std::vector<unsigned> MenuCommands() {
@@ -226,14 +226,15 @@ MessageResult SmallProcedure(WindowHandle dialog, unsigned message, WordParam wo
 
 TEST_F(Menus, ModalDialogHoldsTheInput) {
     WindowHandle dialog = nullptr;
-    input.Check([&] {
-             dialog = model::ActiveWindow();
-             EXPECT_EQ(model::StateOf(dialog)->kind, model::WindowKind::Dialog);
-             EXPECT_EQ(platform::GetFocus(), model::FindControl(112));
-         })
+    input
+        .Check([&] {
+            dialog = model::ActiveWindow();
+            EXPECT_EQ(model::StateOf(dialog)->kind, model::WindowKind::Dialog);
+            EXPECT_EQ(platform::GetFocus(), model::FindControl(112));
+        })
         .Then(model::ChooseMenu(101))          // the owner's menu is out of reach
-        .Then(KeyPress('F', false, true))     // so are its menu keys
-        .Then(model::ClickAt(2, 1))           // and clicks on the owner
+        .Then(KeyPress('F', false, true))      // so are its menu keys
+        .Then(model::ClickAt(2, 1))            // and clicks on the owner
         .Then(KeyPress(VK_DOWN, false, true))  // opens the list
         .Then(KeyPress(VK_DOWN))
         .Then(KeyPress(VK_RETURN))  // chooses in the list, not the dialog's OK
@@ -274,9 +275,9 @@ TEST_F(UserInput, ScreenSizeAndClicksThroughGroupBoxes) {
     EXPECT_EQ(model::StateOf(main)->rect.width, 40);
     EXPECT_EQ(model::StateOf(main)->rect.height, 12);
     const WindowHandle group = MakeChild(main, "BUTTON", platform::BS_GROUPBOX, -1, 0, 0, 20, 6);
-    const WindowHandle box =
-        MakeChild(main, "BUTTON", platform::BS_AUTOCHECKBOX, 110, 2, 2, 10, 1);
-    input.Then(model::ClickAt(3, 3))   // the box, inside the group box's frame
+    const WindowHandle box = MakeChild(main, "BUTTON", platform::BS_AUTOCHECKBOX, 110, 2, 2, 10, 1);
+    input
+        .Then(model::ClickAt(3, 3))    // the box, inside the group box's frame
         .Then(model::ClickAt(15, 3));  // the group box alone: nothing
     RunLoop();
     EXPECT_EQ(model::StateOf(box)->check, 1);
