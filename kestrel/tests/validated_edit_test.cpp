@@ -110,6 +110,21 @@ public:
         setUp_(*this);
     }
 
+    // Moves the focus to the second field and ends the dialog, both while
+    // handling one message: an error that the first field defers on losing
+    // the focus is still queued when the dialog ends.
+    static constexpr unsigned MoveOnAndEnd = platform::WM_USER + 1;
+    platform::MessageResult HandleMessage(unsigned message, platform::WordParam word,
+                                          platform::LongParam value) override {
+        if (message == MoveOnAndEnd) {
+            platform::SetFocus(second->Handle());
+            EXPECT_FALSE(focusCheckArmed);
+            EndWith(2);
+            return 0;
+        }
+        return DialogWindow::HandleMessage(message, word, value);
+    }
+
     ValidatedEdit* first;
     ValidatedEdit* second;
 
@@ -357,9 +372,31 @@ TEST_F(ValidatedEditTest, FocusGoingOutsideTheProgramIsNotChecked) {
     Run(input, [](FieldsDialog& d) { Attach(d.first, new RefusingValidator); });
 }
 
+TEST_F(ValidatedEditTest, DialogEndingWithAFieldErrorQueuedKeepsLaterFocusChecks) {
+    model::ScriptedInput first;
+    first.Check([] {
+             platform::PostWindowMessage(platform::GetParent(Field(101)),
+                                         FieldsDialog::MoveOnAndEnd);
+         })
+        .Then(model::KeyPress(platform::VK_SHIFT));
+    model::SetInputSource(&first);
+    auto* dialog = new FieldsDialog([](FieldsDialog& d) { Attach(d.first, new RefusingValidator); });
+    EXPECT_EQ(dialog->RunModal(), 2);
+    delete dialog;
+    EXPECT_EQ(Boxes(), 0u);
+    EXPECT_TRUE(focusCheckArmed);
+
+    model::ScriptedInput second;
+    second.Then(model::ClickOn(Field(102)))
+        .Check([] { EXPECT_EQ(Boxes(), 1u); })
+        .Then(model::AnswerBox(IDOK))
+        .Then(model::KeyPress(platform::VK_ESCAPE));
+    Run(second, [](FieldsDialog& d) { Attach(d.first, new RefusingValidator); });
+}
+
 TEST_F(ValidatedEditTest, ValidatorIsDestroyedOnceOnReplaceOnNoneAndWithTheField) {
     model::ScriptedInput input;
-    input.Check([] { EXPECT_EQ(counts.destroyed, 0); }).Then(model::KeyPress(platform::VK_ESCAPE));
+    input.Check([] { EXPECT_EQ(counts.destroyed, 2); }).Then(model::KeyPress(platform::VK_ESCAPE));
     Run(input, [](FieldsDialog& d) {
         Attach(d.first, new RefusingValidator);
         Attach(d.first, new RefusingValidator);
