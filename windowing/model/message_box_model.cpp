@@ -115,8 +115,8 @@ bool MessageBoxModel::Press(ModelWindow& window, int answer) {
 void MessageBoxModel::PressKey(ModelWindow& window, unsigned key) {
     MessageBoxModel& box = window.box;
     const int count = static_cast<int>(box.buttons.size());
-    const auto has = [&](int answer) {
-        return std::find(box.buttons.begin(), box.buttons.end(), answer) != box.buttons.end();
+    const auto has = [&](int button) {
+        return std::find(box.buttons.begin(), box.buttons.end(), button) != box.buttons.end();
     };
     switch (key) {
         case platform::VK_RETURN:
