@@ -524,8 +524,9 @@ int main(int argc, char** argv) {
     Scenario scenario(argv[1], std::move(*lines));
     model::SetInputSource(&scenario);
     model::SetProgramEndHandler([&scenario](int exitStatus) {
+        const int verdict = scenario.Finish(exitStatus);
         std::cout.flush();
-        std::_Exit(scenario.Finish(exitStatus));
+        std::_Exit(verdict);
     });
     const int exitStatus = RunKestrel();
     return scenario.Finish(exitStatus);
