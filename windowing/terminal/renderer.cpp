@@ -1,0 +1,472 @@
+#include "renderer.h"
+
+#include <algorithm>
+#include <string>
+
+#include "curses_include.h"
+#include "terminal_screen.h"
+#include "windows1252.h"
+
+namespace terminal {
+
+namespace {
+
+using model::Rect;
+using model::WindowKind;
+using model::WindowState;
+using platform::WindowHandle;
+
+constexpr std::string_view closeMark = "[X]";
+
+// A cell's attributes: ncurses attr_t bits.
+using Attributes = attr_t;
+
+void PutCell(int row, int column, char32_t codePoint, Attributes attributes) {
+    if (row < 0 || column < 0 || row >= LINES || column >= COLS) {
+        return;
+    }
+    const wchar_t text[2] = {static_cast<wchar_t>(codePoint), L'\0'};
+    cchar_t cell;
+    setcchar(&cell, text, attributes, 0, nullptr);
+    mvadd_wch(row, column, &cell);
+}
+
+// The program's texts are Windows-1252; unused codes and control codes show
+// as a question mark.
+char32_t Shown(unsigned char byte) {
+    if (byte < 0x20 || byte == 0x7F) {
+        return U'?';
+    }
+    return Windows1252::ToCodePoint(byte).value_or(U'?');
+}
+
+// Draws at most width characters of text; answers the number drawn.
+int PutText(int row, int column, std::string_view text, Attributes attributes, int width) {
+    int drawn = 0;
+    for (const char c : text) {
+        if (drawn >= width) {
+            break;
+        }
+        PutCell(row, column + drawn, Shown(static_cast<unsigned char>(c)), attributes);
+        ++drawn;
+    }
+    return drawn;
+}
+
+// A text with its "&" mnemonic marker: the marked letter is underlined and
+// "&&" shows one ampersand. Answers the number of cells drawn.
+int PutLabel(int row, int column, std::string_view text, Attributes attributes, int width) {
+    int drawn = 0;
+    bool marked = false;
+    for (std::size_t i = 0; i < text.size() && drawn < width; ++i) {
+        char c = text[i];
+        Attributes cellAttributes = attributes;
+        if (c == '&' && i + 1 < text.size()) {
+            ++i;
+            c = text[i];
+            if (c != '&' && !marked) {
+                cellAttributes |= A_UNDERLINE;
+                marked = true;
+            }
+        }
+        PutCell(row, column + drawn, Shown(static_cast<unsigned char>(c)), cellAttributes);
+        ++drawn;
+    }
+    return drawn;
+}
+
+int LabelLength(std::string_view text) {
+    int length = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) {
+            ++i;
+        }
+        ++length;
+    }
+    return length;
+}
+
+void Fill(int row, int column, int width, Attributes attributes) {
+    for (int i = 0; i < width; ++i) {
+        PutCell(row, column + i, U' ', attributes);
+    }
+}
+
+void FillRect(const Rect& rect, Attributes attributes) {
+    for (int row = 0; row < rect.height; ++row) {
+        Fill(rect.y + row, rect.x, rect.width, attributes);
+    }
+}
+
+// A frame on the rect's edge cells.
+void Frame(const Rect& rect, Attributes attributes) {
+    if (rect.width < 2 || rect.height < 2) {
+        return;
+    }
+    const int right = rect.x + rect.width - 1;
+    const int bottom = rect.y + rect.height - 1;
+    for (int column = rect.x + 1; column < right; ++column) {
+        PutCell(rect.y, column, U'─', attributes);
+        PutCell(bottom, column, U'─', attributes);
+    }
+    for (int row = rect.y + 1; row < bottom; ++row) {
+        PutCell(row, rect.x, U'│', attributes);
+        PutCell(row, right, U'│', attributes);
+    }
+    PutCell(rect.y, rect.x, U'┌', attributes);
+    PutCell(rect.y, right, U'┐', attributes);
+    PutCell(bottom, rect.x, U'└', attributes);
+    PutCell(bottom, right, U'┘', attributes);
+}
+
+// The title row of a window: its caption centred in reverse video, with the
+// close mark at the right when the window has a system menu.
+void TitleRow(const Rect& rect, std::string_view caption, bool active, bool closable) {
+    const Attributes attributes = A_REVERSE | (active ? A_BOLD : A_NORMAL);
+    Fill(rect.y, rect.x, rect.width, attributes);
+    const int room = rect.width - 2 - (closable ? static_cast<int>(closeMark.size()) + 1 : 0);
+    const int length = std::min(static_cast<int>(caption.size()), std::max(room, 0));
+    const int column = rect.x + 1 + std::max(0, (room - length) / 2);
+    PutText(rect.y, column, caption, attributes, length);
+    if (closable) {
+        PutText(rect.y, rect.x + rect.width - 1 - static_cast<int>(closeMark.size()), closeMark,
+                attributes, static_cast<int>(closeMark.size()));
+    }
+}
+
+// A window with a caption row on top and a frame on its other three sides.
+void FramedWindow(const Rect& rect, std::string_view caption, bool active, bool closable) {
+    FillRect(rect, A_NORMAL);
+    Frame(rect, A_NORMAL);
+    TitleRow(rect, caption, active, closable);
+}
+
+bool IsActive(WindowHandle window) { return model::ActiveWindow() == window; }
+
+WindowHandle FocusedControl() { return platform::GetFocus(); }
+
+Attributes ControlAttributes(const WindowState& state, bool dialogEnabled) {
+    return state.enabled && dialogEnabled ? A_NORMAL : A_DIM;
+}
+
+// The caret of an edit field: the moving end of the selection. The model
+// reports the selection as start and end; a selection made with the keyboard
+// or by typing grows at its end.
+unsigned CaretOf(const WindowState& state) { return state.selectionEnd; }
+
+void DrawMenuBar(WindowHandle window, const WindowState& state) {
+    const std::vector<model::MenuItemState> bar = model::MenuOf(window);
+    if (bar.empty()) {
+        return;
+    }
+    const model::MenuNavigation navigation = model::MenuNavigationOf(window);
+    Fill(state.rect.y + 1, state.rect.x, state.rect.width, A_NORMAL);
+    for (int i = 0; i < static_cast<int>(bar.size()); ++i) {
+        const Rect item = model::MenuBarItemRect(window, i);
+        const bool selected = navigation.active && navigation.barItem == i;
+        const Attributes attributes = selected ? A_REVERSE : A_NORMAL;
+        Fill(item.y, item.x, item.width, attributes);
+        PutLabel(item.y, item.x + 1, bar[static_cast<std::size_t>(i)].text, attributes,
+                 item.width - 1);
+    }
+    if (!navigation.popupOpen || navigation.barItem < 0 ||
+        navigation.barItem >= static_cast<int>(bar.size())) {
+        return;
+    }
+    const Rect popup = model::MenuPopupRect(window, navigation.barItem);
+    const auto& items = bar[static_cast<std::size_t>(navigation.barItem)].items;
+    for (int i = 0; i < popup.height && i < static_cast<int>(items.size()); ++i) {
+        const bool highlighted = navigation.popupItem == i;
+        const Attributes attributes = highlighted ? A_BOLD : A_REVERSE;
+        Fill(popup.y + i, popup.x, popup.width, attributes);
+        PutLabel(popup.y + i, popup.x + 1, items[static_cast<std::size_t>(i)].text, attributes,
+                 popup.width - 1);
+    }
+}
+
+void DrawMainWindow(WindowHandle window, const WindowState& state) {
+    FillRect(state.rect, A_NORMAL);
+    TitleRow(state.rect, state.text, IsActive(window),
+             (state.style & platform::WS_SYSMENU) != 0);
+    DrawMenuBar(window, state);
+}
+
+void DrawGroupBox(const WindowState& state, Attributes attributes) {
+    Frame(state.rect, attributes);
+    if (!state.text.empty()) {
+        const int room = state.rect.width - 4;
+        PutCell(state.rect.y, state.rect.x + 1, U' ', attributes);
+        const int drawn = PutLabel(state.rect.y, state.rect.x + 2, state.text, attributes, room);
+        PutCell(state.rect.y, state.rect.x + 2 + drawn, U' ', attributes);
+    }
+}
+
+// Labels and check boxes show their whole text up to the dialog's inner
+// edge: a character cell is wider than the template's font, so the text
+// would not fit the control's own cells. Fields drawn afterwards cover any
+// overflow.
+void DrawCheckBox(const WindowState& state, Attributes attributes, bool focused, int room) {
+    const std::string box = state.check == 1 ? "[X] " : state.check == 2 ? "[-] " : "[ ] ";
+    const int drawn = PutText(state.rect.y, state.rect.x, box, attributes, room);
+    PutLabel(state.rect.y, state.rect.x + drawn, state.text,
+             attributes | (focused ? A_REVERSE : A_NORMAL), room - drawn);
+}
+
+void DrawEdit(const WindowState& state, Attributes attributes, bool focused) {
+    const Attributes field = attributes | A_UNDERLINE;
+    Fill(state.rect.y, state.rect.x, state.rect.width, field);
+    for (int i = 0; i < state.rect.width && i < static_cast<int>(state.text.size()); ++i) {
+        const auto position = static_cast<unsigned>(i);
+        const bool selected =
+            focused && position >= state.selectionStart && position < state.selectionEnd;
+        PutCell(state.rect.y, state.rect.x + i,
+                Shown(static_cast<unsigned char>(state.text[static_cast<std::size_t>(i)])),
+                field | (selected ? A_REVERSE : A_NORMAL));
+    }
+}
+
+void DrawComboBox(const WindowState& state, Attributes attributes, bool focused) {
+    const Rect& rect = state.rect;
+    const int inner = std::max(0, rect.width - 3);
+    const std::string shown =
+        state.selected >= 0 && state.selected < static_cast<int>(state.entries.size())
+            ? state.entries[static_cast<std::size_t>(state.selected)]
+            : std::string();
+    PutCell(rect.y, rect.x, U'[', attributes);
+    Fill(rect.y, rect.x + 1, inner, attributes | (focused ? A_REVERSE : A_NORMAL));
+    PutText(rect.y, rect.x + 1, shown, attributes | (focused ? A_REVERSE : A_NORMAL), inner);
+    PutCell(rect.y, rect.x + 1 + inner, U'v', attributes);
+    PutCell(rect.y, rect.x + 2 + inner, U']', attributes);
+    if (!state.droppedDown) {
+        return;
+    }
+    for (int i = 0; i < static_cast<int>(state.entries.size()); ++i) {
+        const bool highlighted = state.highlighted == i;
+        const Attributes entry = highlighted ? A_BOLD : A_REVERSE;
+        const int row = rect.y + 1 + i;
+        Fill(row, rect.x, rect.width, entry);
+        PutCell(row, rect.x, highlighted ? U'>' : U' ', entry);
+        PutText(row, rect.x + 1, state.entries[static_cast<std::size_t>(i)], entry,
+                rect.width - 1);
+    }
+}
+
+// A push button's label in brackets, centred on its first row; the focused
+// button shows "< OK >" in reverse video, the others "[ OK ]".
+void DrawButtonFace(int row, const Rect& rect, std::string_view label, Attributes attributes,
+                    bool focused) {
+    const int length = LabelLength(label) + 4;
+    const int column = rect.x + std::max(0, (rect.width - length) / 2);
+    const Attributes face = attributes | (focused ? A_REVERSE | A_BOLD : A_NORMAL);
+    PutCell(row, column, focused ? U'<' : U'[', face);
+    PutCell(row, column + 1, U' ', face);
+    const int drawn = PutLabel(row, column + 2, label, face, std::max(0, length - 4));
+    PutCell(row, column + 2 + drawn, U' ', face);
+    PutCell(row, column + 3 + drawn, focused ? U'>' : U']', face);
+}
+
+void DrawControl(WindowHandle control, const WindowState& state, bool dialogEnabled,
+                 int innerRight) {
+    const Attributes attributes = ControlAttributes(state, dialogEnabled);
+    const bool focused = FocusedControl() == control;
+    const int room = std::max(0, innerRight - state.rect.x);
+    switch (state.kind) {
+        case WindowKind::Static:
+            PutLabel(state.rect.y, state.rect.x, state.text, attributes, room);
+            break;
+        case WindowKind::CheckBox:
+            DrawCheckBox(state, attributes, focused, room);
+            break;
+        case WindowKind::Edit:
+            DrawEdit(state, attributes, focused);
+            break;
+        case WindowKind::ComboBox:
+            DrawComboBox(state, attributes, focused);
+            break;
+        case WindowKind::Button:
+            DrawButtonFace(state.rect.y, state.rect, state.text, attributes, focused);
+            break;
+        default:
+            break;
+    }
+}
+
+// Draw order inside a dialog: frames first, then the texts that may run on,
+// then the controls that hold input, so that an open list lies on top.
+int Layer(WindowKind kind) {
+    switch (kind) {
+        case WindowKind::GroupBox:
+            return 0;
+        case WindowKind::Static:
+        case WindowKind::CheckBox:
+            return 1;
+        case WindowKind::Edit:
+        case WindowKind::Button:
+            return 2;
+        default:
+            return 3;
+    }
+}
+
+void DrawDialog(WindowHandle dialog, const WindowState& state) {
+    FramedWindow(state.rect, state.text, IsActive(dialog),
+                 (state.style & platform::WS_SYSMENU) != 0);
+    const int innerRight = state.rect.x + state.rect.width - 1;
+    for (int layer = 0; layer <= 3; ++layer) {
+        for (WindowHandle control : model::ChildrenOf(dialog)) {
+            const std::optional<WindowState> child = model::StateOf(control);
+            if (!child || !child->visible || Layer(child->kind) != layer) {
+                continue;
+            }
+            if (child->kind == WindowKind::GroupBox) {
+                DrawGroupBox(*child, ControlAttributes(*child, state.enabled));
+            } else {
+                DrawControl(control, *child, state.enabled, innerRight);
+            }
+        }
+    }
+}
+
+// The text of an open message box: the model keeps it in its record of the
+// box, which has no answer yet while the box is open.
+std::string MessageBoxText(const WindowState& state) {
+    const auto& records = model::MessageBoxes();
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        if (it->answer == 0 && it->caption == state.text) {
+            return it->text;
+        }
+    }
+    return {};
+}
+
+std::string_view IconMark(unsigned style) {
+    switch (style & 0xF0u) {
+        case platform::MB_ICONEXCLAMATION:
+            return "[!]";
+        case platform::MB_ICONHAND:
+            return "[X]";
+        default:
+            return {};
+    }
+}
+
+void DrawMessageBox(WindowHandle box, const WindowState& state) {
+    const Rect& rect = state.rect;
+    FramedWindow(rect, state.text, IsActive(box), false);
+    const int room = std::max(0, rect.width - 4);
+    const std::string_view icon = IconMark(state.boxStyle);
+    PutText(rect.y + 1, rect.x + 2, icon, A_BOLD, room);
+    const std::string text = MessageBoxText(state);
+    int row = rect.y + 2;
+    std::size_t start = 0;
+    while (start <= text.size() && row < rect.y + rect.height - 2) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        std::string_view line(text.data() + start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        PutText(row, rect.x + 2, line, A_NORMAL, room);
+        ++row;
+        start = end + 1;
+    }
+    for (int i = 0; i < static_cast<int>(state.buttons.size()); ++i) {
+        const Rect button = model::MessageBoxButtonRect(box, i);
+        const int answer = state.buttons[static_cast<std::size_t>(i)];
+        const char* label = answer == platform::IDOK       ? "OK"
+                            : answer == platform::IDCANCEL ? "Cancel"
+                            : answer == platform::IDYES    ? "Yes"
+                            : answer == platform::IDNO     ? "No"
+                            : answer == 3                  ? "Abort"
+                            : answer == 4                  ? "Retry"
+                            : answer == 5                  ? "Ignore"
+                                                           : "?";
+        DrawButtonFace(button.y, button, label, A_NORMAL, state.focusedButton == i);
+    }
+}
+
+void DrawKeyLine() {
+    const int row = LINES - 1;
+    Fill(row, 0, COLS, A_REVERSE);
+    PutText(row, 0, Renderer::keyLine, A_REVERSE, COLS);
+}
+
+void DrawTooSmall() {
+    const std::string notice = "The terminal is too small for kestrel: it needs " +
+                               std::to_string(TerminalScreen::minimumColumns) + " x " +
+                               std::to_string(TerminalScreen::minimumRows) +
+                               " cells. Please enlarge it.";
+    for (int row = 0; row * COLS < static_cast<int>(notice.size()) && row < LINES; ++row) {
+        PutText(row, 0, std::string_view(notice).substr(static_cast<std::size_t>(row * COLS)),
+                A_NORMAL, COLS);
+    }
+}
+
+// Places the terminal's cursor at the caret of the focused edit field of
+// the active window; hides it otherwise.
+void PlaceCursor() {
+    const WindowHandle focus = FocusedControl();
+    const std::optional<WindowState> state = model::StateOf(focus);
+    if (state && state->kind == WindowKind::Edit && state->enabled &&
+        platform::GetParent(focus) == model::ActiveWindow()) {
+        const int offset = std::min(static_cast<int>(CaretOf(*state)), state->rect.width - 1);
+        move(state->rect.y, state->rect.x + std::max(0, offset));
+        curs_set(1);
+        return;
+    }
+    curs_set(0);
+}
+
+}  // namespace
+
+void Renderer::Draw() {
+    if (!TerminalScreen::Active()) {
+        return;
+    }
+    erase();
+    if (!TerminalScreen::LargeEnough(TerminalScreen::CurrentScreenSize())) {
+        DrawTooSmall();
+        curs_set(0);
+        refresh();
+        return;
+    }
+    for (WindowHandle window : model::TopLevelWindows()) {
+        const std::optional<WindowState> state = model::StateOf(window);
+        if (!state || !state->visible) {
+            continue;
+        }
+        switch (state->kind) {
+            case WindowKind::TopLevel:
+                DrawMainWindow(window, *state);
+                break;
+            case WindowKind::Dialog:
+                DrawDialog(window, *state);
+                break;
+            case WindowKind::MessageBox:
+                DrawMessageBox(window, *state);
+                break;
+            default:
+                break;
+        }
+    }
+    DrawKeyLine();
+    PlaceCursor();
+    refresh();
+}
+
+bool Renderer::IsCloseMark(int column, int row) {
+    const WindowHandle active = model::ActiveWindow();
+    const std::optional<WindowState> state = model::StateOf(active);
+    if (!state || (state->style & platform::WS_SYSMENU) == 0 ||
+        state->kind == WindowKind::MessageBox) {
+        return false;
+    }
+    const int markColumn =
+        state->rect.x + state->rect.width - 1 - static_cast<int>(closeMark.size());
+    return row == state->rect.y && column >= markColumn &&
+           column < markColumn + static_cast<int>(closeMark.size());
+}
+
+}  // namespace terminal

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string_view>
+
+#include "model.h"
+
+namespace terminal {
+
+// Draws the model's windows on the terminal exactly where the model places
+// them: the main window with its title row, menu bar and open pop-up; each
+// dialog with its frame, caption and controls; each message box over
+// everything. The last row of the terminal holds the key line; the model's
+// screen is the rows above it.
+class Renderer {
+public:
+    // The keys a user needs, shown on the last row.
+    static constexpr std::string_view keyLine =
+        " F10 Menu  Alt+letter Mnemonic  Tab Next  Space Check  F4 List  Enter OK  Esc Cancel"
+        "  Ctrl+Q Close";
+
+    // Redraws the whole terminal from the model and places the terminal's
+    // cursor at the caret of the focused edit field (hidden otherwise). On a
+    // terminal that is too small it shows only a notice saying so. Does
+    // nothing while the terminal is not in full-screen mode.
+    static void Draw();
+
+    // True when the cell is the close mark on the title row of the active
+    // window (the main window or a dialog), which stands for its system
+    // menu's Close.
+    static bool IsCloseMark(int column, int row);
+
+    // The rows of the terminal that the model's screen takes.
+    static int ModelRows(int terminalRows) { return terminalRows - 1; }
+};
+
+}  // namespace terminal

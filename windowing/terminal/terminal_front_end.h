@@ -1,0 +1,34 @@
+#pragma once
+
+#include "keyboard_mouse_input.h"
+#include "terminal_screen.h"
+
+namespace terminal {
+
+// The model platform on the terminal: while it runs, the model draws on the
+// screen after every change and takes its input from the keyboard and the
+// mouse.
+class TerminalFrontEnd {
+public:
+    TerminalFrontEnd() = default;
+    TerminalFrontEnd(const TerminalFrontEnd&) = delete;
+    TerminalFrontEnd& operator=(const TerminalFrontEnd&) = delete;
+    // Stops the front-end if it still runs.
+    ~TerminalFrontEnd();
+
+    // Starts full-screen mode, gives the model the screen size and makes the
+    // front-end the model's input source and change handler. False, changing
+    // nothing, when the terminal cannot be used.
+    [[nodiscard]] bool Start();
+
+    // Detaches from the model and restores the terminal; safe to call more
+    // than once.
+    void Stop();
+
+private:
+    TerminalScreen screen_;
+    KeyboardMouseInput input_;
+    bool started_ = false;
+};
+
+}  // namespace terminal

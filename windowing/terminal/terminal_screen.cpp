@@ -1,0 +1,112 @@
+#include "terminal_screen.h"
+
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <langinfo.h>
+
+#include "curses_include.h"
+
+namespace terminal {
+
+namespace {
+
+volatile std::sig_atomic_t screenActive = 0;
+
+// Wait after Escape for the rest of an Alt combination, in milliseconds.
+constexpr int escapeDelay = 25;
+
+// Text on the screen is drawn as Unicode; without a UTF-8 locale ncurses
+// would show only ASCII.
+void ChooseLocale() {
+    std::setlocale(LC_ALL, "");
+    const char* codeset = nl_langinfo(CODESET);
+    if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) {
+        if (std::setlocale(LC_ALL, "C.UTF-8") == nullptr) {
+            std::setlocale(LC_ALL, "");
+        }
+    }
+}
+
+// Ctrl+Q is kestrel's close key, so the terminal's flow control must not
+// take it; Ctrl+C still raises SIGINT.
+void TurnOffFlowControl() {
+    termios modes{};
+    if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+        modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+        tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    }
+}
+
+}  // namespace
+
+TerminalScreen::~TerminalScreen() {
+    Restore();
+    if (screen_ != nullptr) {
+        delscreen(screen_);
+    }
+}
+
+bool TerminalScreen::IsTerminal() {
+    return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
+}
+
+std::optional<TerminalScreen::Size> TerminalScreen::CurrentSize() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+        return std::nullopt;
+    }
+    return Size{size.ws_col, size.ws_row};
+}
+
+bool TerminalScreen::LargeEnough(Size size) {
+    return size.columns >= minimumColumns && size.rows >= minimumRows;
+}
+
+bool TerminalScreen::Start() {
+    if (screenActive != 0) {
+        return true;
+    }
+    ChooseLocale();
+    set_escdelay(escapeDelay);
+    screen_ = newterm(nullptr, stdout, stdin);
+    if (screen_ == nullptr) {
+        return false;
+    }
+    set_term(screen_);
+    screenActive = 1;
+    cbreak();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    TurnOffFlowControl();
+    def_prog_mode();
+    mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED, nullptr);
+    mouseinterval(0);
+    curs_set(0);
+    return true;
+}
+
+void TerminalScreen::Restore() {
+    if (screenActive != 0) {
+        screenActive = 0;
+        endwin();
+    }
+}
+
+bool TerminalScreen::Active() { return screenActive != 0; }
+
+TerminalScreen::Size TerminalScreen::CurrentScreenSize() {
+    int rows = 0;
+    int columns = 0;
+    getmaxyx(stdscr, rows, columns);
+    return Size{columns, rows};
+}
+
+}  // namespace terminal

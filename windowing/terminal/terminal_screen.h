@@ -1,0 +1,60 @@
+#pragma once
+
+#include <optional>
+
+struct screen;
+
+namespace terminal {
+
+// The terminal as kestrel's screen: ncurses set up for full-screen drawing,
+// the keyboard and the mouse, and restored on every way out.
+class TerminalScreen {
+public:
+    // The smallest terminal that holds the main window's title and menu rows,
+    // the test dialog placed under them and the key line.
+    static constexpr int minimumColumns = 62;
+    static constexpr int minimumRows = 22;
+
+    struct Size {
+        int columns = 0;
+        int rows = 0;
+    };
+
+    TerminalScreen() = default;
+    TerminalScreen(const TerminalScreen&) = delete;
+    TerminalScreen& operator=(const TerminalScreen&) = delete;
+    // Restores the terminal if it is still in full-screen mode.
+    ~TerminalScreen();
+
+    // True when standard input and standard output are both terminals.
+    static bool IsTerminal();
+    // The size of the terminal on standard output; none when it cannot be
+    // told.
+    static std::optional<Size> CurrentSize();
+    static bool LargeEnough(Size size);
+
+    // Switches the terminal to full-screen mode: no echo, keys read one at a
+    // time (Ctrl+Q included: flow control is off), the keypad's keys decoded,
+    // a short wait after Escape so that Alt+letter sent as Escape and the
+    // letter is told apart from Escape alone, and left clicks reported.
+    // False, changing nothing, when the terminal's type is unknown.
+    [[nodiscard]] bool Start();
+
+    // Leaves full-screen mode and gives the terminal back as it was. Does
+    // nothing when the screen is not started, so it may be called any number
+    // of times; it touches only a flag of type sig_atomic_t before endwin, so
+    // a signal handler may call it.
+    static void Restore();
+
+    // True between Start and Restore.
+    static bool Active();
+
+    // The size ncurses works with now; after a resize it has taken the new
+    // size already.
+    static Size CurrentScreenSize();
+
+private:
+    ::screen* screen_ = nullptr;
+};
+
+}  // namespace terminal
