@@ -49,13 +49,13 @@ std::optional<std::string> join_directory(std::string_view current, std::string_
     if (!add_components(rest)) {
         return std::nullopt;
     }
+    if (components.empty()) {
+        return std::string(1, '\\');
+    }
     std::string directory;
     for (const std::string_view component : components) {
         directory += '\\';
         directory += component;
-    }
-    if (directory.empty()) {
-        directory = "\\";
     }
     // Get Current Directory answers it without the leading backslash.
     if (directory.size() - 1 > dos_current_directory_size - 1) {
