@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# Runs the built kestrel in a detached tmux session, types and clicks as a
+# user would, and reads the screen back: File > Test opens the dialog, the
+# Picture field fills in its literal, Tab shows the picture message, OK with
+# the other fields empty stops at the Range field, Escape closes the dialog
+# and Ctrl+Q ends kestrel with status 0 and gives the terminal back; SIGTERM
+# gives it back too. Also checks that kestrel refuses to start without a
+# terminal or in one that is too small.
+#
+# Usage: kestrel_in_tmux.sh PATH-TO-KESTREL
+set -uo pipefail
+
+kestrel=${1:?usage: kestrel_in_tmux.sh PATH-TO-KESTREL}
+if ! command -v tmux >/dev/null 2>&1; then
+    echo "SKIPPED: tmux is not installed (bash scripts/install-dependencies installs it)"
+    exit 77
+fi
+
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+work=$(mktemp -d)
+socket="kestrel-test-$$"
+tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
+cleanup() {
+    tmux_ kill-server >/dev/null 2>&1
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+    echo "FAILED: $*"
+    echo "--- screen:"
+    tmux_ capture-pane -p -t kestrel 2>/dev/null
+    echo "---"
+    failures=$((failures + 1))
+}
+
+screen() { tmux_ capture-pane -p -t kestrel; }
+
+# Polls the screen until the extended regular expression matches a line
+# (or, with "!", until no line matches). Up to 60 seconds: kestrel may run
+# under the sanitizers on a busy machine.
+wait_for() {
+    local negate=0
+    if [ "$1" = "!" ]; then
+        negate=1
+        shift
+    fi
+    local pattern=$1
+    for _ in $(seq 1 600); do
+        if screen | grep -Eq -- "$pattern"; then
+            [ $negate -eq 0 ] && return 0
+        else
+            [ $negate -eq 1 ] && return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+keys() { tmux_ send-keys -t kestrel "$@"; }
+
+# Clicks the left mouse button on the first cell of the text's first
+# appearance on the screen, sent as the terminal's SGR mouse report.
+click_on() {
+    local text=$1 row=0 line prefix
+    while IFS= read -r line; do
+        row=$((row + 1))
+        if [[ $line == *"$text"* ]]; then
+            prefix=${line%%"$text"*}
+            local column=$((${#prefix} + 1))
+            tmux_ send-keys -t kestrel -l $'\e'"[<0;${column};${row}M"
+            tmux_ send-keys -t kestrel -l $'\e'"[<0;${column};${row}m"
+            return 0
+        fi
+    done < <(screen)
+    return 1
+}
+
+start_session() {
+    local columns=$1 rows=$2
+    cat >"$work/run.sh" <<SCRIPT
+bash -c 'echo \$\$ >"$work/pid"; exec "$kestrel"' 2>"$work/stderr"
+echo \$? >"$work/status"
+echo "kestrel ended with status \$(cat "$work/status")"
+exec sleep 600
+SCRIPT
+    rm -f "$work/status" "$work/pid"
+    tmux_ new-session -d -s kestrel -x "$columns" -y "$rows" \
+        "env TERM=xterm-256color LANG=C.UTF-8 bash $work/run.sh"
+}
+
+wait_for_status() {
+    for _ in $(seq 1 600); do
+        [ -s "$work/status" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# --- Without a terminal kestrel says why and does not start.
+"$kestrel" </dev/null >"$work/no-terminal.out" 2>"$work/no-terminal.err"
+status=$?
+if [ $status -eq 0 ] || ! grep -q "terminal" "$work/no-terminal.err"; then
+    fail "kestrel without a terminal: status $status, message: $(cat "$work/no-terminal.err")"
+fi
+
+# --- In a terminal that is too small kestrel says so and does not start.
+start_session 40 12
+if ! wait_for_status; then
+    fail "kestrel in a 40x12 terminal did not end"
+elif [ "$(cat "$work/status")" != 2 ] || ! grep -q "needs at least" "$work/stderr"; then
+    fail "kestrel in a 40x12 terminal: status $(cat "$work/status"), message: $(cat "$work/stderr")"
+fi
+tmux_ kill-session -t kestrel
+
+# --- The typical interaction.
+start_session 100 32
+wait_for "Validator Test" && wait_for "^ +File" || fail "the main window with its menu bar"
+
+keys M-f
+wait_for "^ +Test" || fail "Alt+F opens the File menu"
+keys t
+wait_for "Stand Clear!  Validator Testing in Progress" || fail "File > Test opens the dialog"
+
+keys M-p
+keys 1 2
+wait_for "Picture: +12:" || fail "1 and 2 typed into the Picture field show 12:"
+
+keys Tab
+wait_for "Input does not conform to picture:" && wait_for "##:## \{a,p\}m" ||
+    fail "Tab shows the picture message box"
+keys Enter
+wait_for ! "Input does not conform to picture:" || fail "Enter closes the message box"
+
+click_on "[ OK ]" || fail "the dialog shows its OK button"
+wait_for "Value is not in the range 1 to 50\." || fail "OK with the other fields empty shows the range message"
+keys Enter
+wait_for ! "Value is not in the range" || fail "Enter closes the range message box"
+keys 7
+wait_for "Range: +7" || fail "after the range message the focus is in the Range field"
+
+keys Escape
+wait_for ! "Stand Clear!" || fail "Escape closes the dialog"
+wait_for "Validator Test" || fail "the main window stays after the dialog"
+
+keys C-q
+if ! wait_for_status; then
+    fail "Ctrl+Q ends kestrel"
+else
+    [ "$(cat "$work/status")" = 0 ] || fail "kestrel ended with status $(cat "$work/status")"
+    wait_for "kestrel ended with status" || fail "the terminal shows the shell's output again"
+    wait_for ! "Validator Test" || fail "kestrel's screen is gone after it ended"
+    [ "$(tmux_ display-message -p -t kestrel '#{alternate_on}')" = 0 ] ||
+        fail "the terminal is still in kestrel's full-screen mode"
+    [ -s "$work/stderr" ] && fail "kestrel wrote to standard error: $(cat "$work/stderr")"
+fi
+
+# --- A signal ends kestrel the signal's way and gives the terminal back.
+tmux_ kill-session -t kestrel
+start_session 100 32
+wait_for "Validator Test" || fail "kestrel starts again"
+kill -TERM "$(cat "$work/pid")"
+if ! wait_for_status; then
+    fail "SIGTERM ends kestrel"
+else
+    [ "$(cat "$work/status")" = 143 ] || fail "after SIGTERM kestrel ended with status $(cat "$work/status")"
+    wait_for "kestrel ended with status" || fail "after SIGTERM the terminal shows the shell's output"
+    [ "$(tmux_ display-message -p -t kestrel '#{alternate_on}')" = 0 ] ||
+        fail "after SIGTERM the terminal is still in kestrel's full-screen mode"
+fi
+
+if [ $failures -ne 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "kestrel in tmux: all checks passed"
