@@ -8,7 +8,9 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "deferred_field_error.h"
 #include "model.h"
@@ -143,6 +145,47 @@ std::pair<unsigned, unsigned> SelectionOf(int id) {
 
 int FocusId() { return platform::GetDlgCtrlID(platform::GetFocus()); }
 
+// The user's part of a test: inputs and checks in order. Each input is made
+// when the program asks for it, so that a click can name a control of the
+// dialog that is open by then; each check runs at that moment too.
+class Script : public model::InputSource {
+public:
+    Script& Then(model::Input input) {
+        steps_.push_back([input] { return std::optional<model::Input>(input); });
+        return *this;
+    }
+    Script& Type(std::string_view characters) {
+        for (unsigned char c : characters) {
+            Then(model::TypedCharacter(c));
+        }
+        return *this;
+    }
+    Script& Click(int id) {
+        steps_.push_back([id] { return std::optional<model::Input>(model::ClickOn(Field(id))); });
+        return *this;
+    }
+    Script& Check(std::function<void()> check) {
+        steps_.push_back([check] {
+            check();
+            return std::optional<model::Input>();
+        });
+        return *this;
+    }
+    std::optional<model::Input> NextInput() override {
+        while (next_ < steps_.size()) {
+            if (auto input = steps_[next_++]()) {
+                return input;
+            }
+        }
+        return std::nullopt;
+    }
+    bool Finished() const { return next_ == steps_.size(); }
+
+private:
+    std::vector<std::function<std::optional<model::Input>()>> steps_;
+    std::size_t next_ = 0;
+};
+
 class ValidatedEditTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -153,7 +196,7 @@ protected:
     }
 
     // Runs the dialog with the input; the script must end the dialog.
-    int Run(model::ScriptedInput& input, std::function<void(FieldsDialog&)> setUp) {
+    int Run(Script& input, std::function<void(FieldsDialog&)> setUp) {
         model::SetInputSource(&input);
         auto* dialog = new FieldsDialog(std::move(setUp));
         const int result = dialog->RunModal();
@@ -185,7 +228,7 @@ TEST_F(ValidatedEditTest, AmendedTextIsWrittenBackAndTheCaretFollowsAtTheEnd) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.typedFirst);
         SetUp();
-        model::ScriptedInput input;
+        Script input;
         input.Type(row.typedFirst);
         for (int i = 0; i < row.caretMovesLeft; ++i) {
             input.Then(model::KeyPress(platform::VK_LEFT));
@@ -200,7 +243,7 @@ TEST_F(ValidatedEditTest, AmendedTextIsWrittenBackAndTheCaretFollowsAtTheEnd) {
 }
 
 TEST_F(ValidatedEditTest, RefusedCharacterRestoresTheTextSilentlyWithTheCaretOfTheInsertion) {
-    model::ScriptedInput input;
+    Script input;
     input.Type("12x")
         .Check([] {
             EXPECT_EQ(TextOf(101), "12");
@@ -220,7 +263,7 @@ TEST_F(ValidatedEditTest, RefusedCharacterRestoresTheTextSilentlyWithTheCaretOfT
 }
 
 TEST_F(ValidatedEditTest, BackspaceIsNeverChecked) {
-    model::ScriptedInput input;
+    Script input;
     input.Type("1")
         .Then(model::KeyPress(platform::VK_BACK))
         .Check([] { EXPECT_EQ(TextOf(101), ""); })
@@ -230,7 +273,7 @@ TEST_F(ValidatedEditTest, BackspaceIsNeverChecked) {
 }
 
 TEST_F(ValidatedEditTest, EndOfTextModeChecksOnlyWhenTheCaretReachesTheEnd) {
-    model::ScriptedInput input;
+    Script input;
     input.Type("12")
         .Then(model::KeyPress(platform::VK_LEFT))
         .Type("x")
@@ -259,7 +302,7 @@ TEST_F(ValidatedEditTest, EndOfTextModeChecksOnlyWhenTheCaretReachesTheEnd) {
 }
 
 TEST_F(ValidatedEditTest, TabWithRefusedTextShowsOneBoxAndKeepsTheFocus) {
-    model::ScriptedInput input;
+    Script input;
     input.Then(model::KeyPress(platform::VK_TAB))
         .Check([] {
             ASSERT_EQ(Boxes(), 1u);
@@ -284,16 +327,16 @@ TEST_F(ValidatedEditTest, TabWithRefusedTextShowsOneBoxAndKeepsTheFocus) {
 }
 
 TEST_F(ValidatedEditTest, SwitchedOffTabAndFocusLossAreNotChecked) {
-    model::ScriptedInput input;
+    Script input;
     input.Then(model::KeyPress(platform::VK_TAB))
         .Check([] { EXPECT_EQ(FocusId(), 102); })
-        .Then(model::ClickOn(Field(101)))
-        .Then(model::ClickOn(Field(102)))
+        .Click(101)
+        .Click(102)
         .Check([] {
             EXPECT_EQ(FocusId(), 102);
             EXPECT_EQ(Boxes(), 0u);
         })
-        .Then(model::ClickOn(Field(101)))
+        .Click(101)
         .Type("x")  // typing is still checked
         .Check([] { EXPECT_EQ(TextOf(101), ""); })
         .Then(model::KeyPress(platform::VK_ESCAPE));
@@ -305,8 +348,8 @@ TEST_F(ValidatedEditTest, SwitchedOffTabAndFocusLossAreNotChecked) {
 }
 
 TEST_F(ValidatedEditTest, FocusLossErrorIsDeferredUntilTheFocusIsBack) {
-    model::ScriptedInput input;
-    input.Then(model::ClickOn(Field(102)))
+    Script input;
+    input.Click(102)
         .Check([] {
             // The focus went to the other field and came back; the box opened
             // with the focus in the refused field, and the other field, which
@@ -329,18 +372,19 @@ TEST_F(ValidatedEditTest, FocusLossErrorIsDeferredUntilTheFocusIsBack) {
 }
 
 TEST_F(ValidatedEditTest, OkChecksTheFirstRefusedFieldOnlyAndCancelChecksNothing) {
-    model::ScriptedInput input;
-    input.Then(model::ClickOn(Field(102)))
+    Script input;
+    input.Click(102)
         .Then(model::AnswerBox(IDOK))
-        .Then(model::ClickOn(model::FindControl(IDOK)))
+        .Click(IDOK)
         .Check([] {
             // No focus-loss check on the way to OK; the close query asked
-            // the first field, which showed its error and took the focus.
+            // the first field, which showed its error and then took the focus.
             ASSERT_EQ(Boxes(), 2u);
-            EXPECT_EQ(FocusId(), 101);
+            EXPECT_EQ(model::MessageBoxes()[1].focusBefore, model::FindControl(IDOK));
         })
         .Then(model::AnswerBox(IDOK))
-        .Then(model::ClickOn(model::FindControl(IDCANCEL)));
+        .Check([] { EXPECT_EQ(FocusId(), 101); })
+        .Click(IDCANCEL);
     const int result = Run(input, [](FieldsDialog& d) {
         Attach(d.first, new RefusingValidator);
         Attach(d.second, new RefusingValidator);
@@ -350,7 +394,7 @@ TEST_F(ValidatedEditTest, OkChecksTheFirstRefusedFieldOnlyAndCancelChecksNothing
 }
 
 TEST_F(ValidatedEditTest, OkClosesWhenTheRefusingFieldIsDisabled) {
-    model::ScriptedInput input;
+    Script input;
     input.Then(model::KeyPress(platform::VK_RETURN));
     const int result = Run(input, [](FieldsDialog& d) {
         Attach(d.second, new RefusingValidator);
@@ -361,7 +405,7 @@ TEST_F(ValidatedEditTest, OkClosesWhenTheRefusingFieldIsDisabled) {
 }
 
 TEST_F(ValidatedEditTest, FocusGoingOutsideTheProgramIsNotChecked) {
-    model::ScriptedInput input;
+    Script input;
     input.Check([] { platform::SetFocus(nullptr); })
         .Check([] {
             EXPECT_EQ(Boxes(), 0u);
@@ -373,7 +417,7 @@ TEST_F(ValidatedEditTest, FocusGoingOutsideTheProgramIsNotChecked) {
 }
 
 TEST_F(ValidatedEditTest, DialogEndingWithAFieldErrorQueuedKeepsLaterFocusChecks) {
-    model::ScriptedInput first;
+    Script first;
     first.Check([] {
              platform::PostWindowMessage(platform::GetParent(Field(101)),
                                          FieldsDialog::MoveOnAndEnd);
@@ -386,8 +430,8 @@ TEST_F(ValidatedEditTest, DialogEndingWithAFieldErrorQueuedKeepsLaterFocusChecks
     EXPECT_EQ(Boxes(), 0u);
     EXPECT_TRUE(focusCheckArmed);
 
-    model::ScriptedInput second;
-    second.Then(model::ClickOn(Field(102)))
+    Script second;
+    second.Click(102)
         .Check([] { EXPECT_EQ(Boxes(), 1u); })
         .Then(model::AnswerBox(IDOK))
         .Then(model::KeyPress(platform::VK_ESCAPE));
@@ -395,7 +439,7 @@ TEST_F(ValidatedEditTest, DialogEndingWithAFieldErrorQueuedKeepsLaterFocusChecks
 }
 
 TEST_F(ValidatedEditTest, ValidatorIsDestroyedOnceOnReplaceOnNoneAndWithTheField) {
-    model::ScriptedInput input;
+    Script input;
     input.Check([] { EXPECT_EQ(counts.destroyed, 2); }).Then(model::KeyPress(platform::VK_ESCAPE));
     Run(input, [](FieldsDialog& d) {
         Attach(d.first, new RefusingValidator);
@@ -411,7 +455,7 @@ TEST_F(ValidatedEditTest, ValidatorIsDestroyedOnceOnReplaceOnNoneAndWithTheField
 }
 
 TEST_F(ValidatedEditTest, FieldWithoutValidatorPassesEveryCheck) {
-    model::ScriptedInput input;
+    Script input;
     input.Type("anything x").Then(model::KeyPress(platform::VK_TAB)).Check([] {
         EXPECT_EQ(TextOf(101), "anything x");
         EXPECT_EQ(FocusId(), 102);
@@ -421,7 +465,7 @@ TEST_F(ValidatedEditTest, FieldWithoutValidatorPassesEveryCheck) {
 }
 
 TEST_F(ValidatedEditTest, ExchangeFallsBackToPlainTextWhenTheTransferAnswersZero) {
-    model::ScriptedInput input;
+    Script input;
     input.Type("typed").Check([] {
         auto* field = static_cast<EditControl*>(WindowObject::FromHandle(Field(101)));
         char buffer[32] = {};
@@ -438,7 +482,7 @@ TEST_F(ValidatedEditTest, ExchangeFallsBackToPlainTextWhenTheTransferAnswersZero
 }
 
 TEST_F(ValidatedEditTest, FieldLimitsTypingToItsBufferSize) {
-    model::ScriptedInput input;
+    Script input;
     input.Type("12345678901234567890xyz").Check([] {
         EXPECT_EQ(TextOf(101), "1234567890123456789");
     });
