@@ -214,6 +214,7 @@ int MessageBoxModel::Show(WindowHandle owner, const char* text, const char* capt
     window.visible = true;
     window.text = boxCaption;
     window.box.style = style;
+    window.box.text = boxText;
     window.box.buttons = ButtonsFor(style);
 
     const std::vector<std::string> lines = Lines(boxText);

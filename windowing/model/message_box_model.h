@@ -31,6 +31,7 @@ class MessageBoxModel {
     int answer = 0;
     bool answered = false;
     unsigned style = 0;
+    std::string text;
 
   private:
     static void PressKey(ModelWindow& window, unsigned key);

@@ -157,6 +157,7 @@ struct WindowState {
     Rect rect;
     // Edit controls.
     unsigned selectionStart = 0, selectionEnd = 0, limit = 0;
+    unsigned caret = 0;  // the end of the selection that moves, where the caret stands
     // Check boxes.
     int check = 0;
     // Combo boxes.
@@ -166,6 +167,7 @@ struct WindowState {
     int highlighted = -1;  // the entry under the keyboard while dropped down
     // Message boxes.
     unsigned boxStyle = 0;
+    std::string boxText;  // the message, with its line feeds; the caption is text
     std::vector<int> buttons;  // IDOK ... in order
     int focusedButton = 0;
 };

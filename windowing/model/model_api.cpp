@@ -67,6 +67,7 @@ std::optional<WindowState> StateOf(WindowHandle handle) {
     state.rect = window->rect;
     state.selectionStart = window->edit.SelectionStart();
     state.selectionEnd = window->edit.SelectionEnd();
+    state.caret = window->edit.caret;
     state.limit = window->edit.limit;
     state.check = window->button.check;
     state.entries = window->combo.entries;
@@ -74,6 +75,7 @@ std::optional<WindowState> StateOf(WindowHandle handle) {
     state.droppedDown = window->combo.droppedDown;
     state.highlighted = window->combo.highlighted;
     state.boxStyle = window->box.style;
+    state.boxText = window->box.text;
     state.buttons = window->box.buttons;
     state.focusedButton = window->box.focusedButton;
     return state;

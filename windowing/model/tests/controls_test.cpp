@@ -125,6 +125,38 @@ TEST_F(Controls, EditTypingSelectionAndLimit) {
     }
 }
 
+// A front-end places the caret at the moving end of the selection, which is
+// not always its end.
+TEST_F(Controls, EditStateReportsTheCaret) {
+    constexpr bool shift = true;
+    const struct Row {
+        const char* name;
+        std::vector<Input> inputs;
+        unsigned caret;
+    } rows[] = {
+        {"typing", {TypedCharacter('x')}, 3},
+        {"shift right grows at the end", {KeyPress(VK_RIGHT, shift)}, 3},
+        {"shift left grows at the start", {KeyPress(VK_LEFT, shift), KeyPress(VK_LEFT, shift)}, 0},
+        {"shift home", {KeyPress(VK_HOME, shift)}, 0},
+    };
+    const WindowHandle main = MakeMainWindow();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const WindowHandle edit = MakeChild(main, "EDIT", 0, 1);
+        platform::SetFocus(edit);
+        platform::WriteWindowText(edit, "abcd");
+        platform::SendWindowMessage(edit, platform::EM_SETSEL, 0, platform::MakeSelection(2, 2));
+        model::ScriptedInput script;
+        for (const Input& step : row.inputs) {
+            script.Then(step);
+        }
+        model::SetInputSource(&script);
+        RunLoop();
+        EXPECT_EQ(model::StateOf(edit)->caret, row.caret);
+        platform::DestroyWindow(edit);
+    }
+}
+
 TEST_F(Controls, EditProgramMessages) {
     const WindowHandle main = MakeMainWindow();
     const WindowHandle edit = MakeChild(main, "EDIT", 0, 1);

@@ -21,6 +21,7 @@ TEST_F(MessageBoxes, BoxTakesTheFocusAndGivesItBack) {
             ASSERT_TRUE(state);
             EXPECT_EQ(state->kind, model::WindowKind::MessageBox);
             EXPECT_EQ(state->text, "Validator");
+            EXPECT_EQ(state->boxText, "Line one\nthe longer line two");
             EXPECT_EQ(state->buttons, (std::vector<int>{platform::IDYES, platform::IDNO}));
             EXPECT_EQ(platform::GetFocus(), box);
             EXPECT_FALSE(platform::IsWindowEnabled(main));
