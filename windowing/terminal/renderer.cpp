@@ -149,11 +149,6 @@ Attributes ControlAttributes(const WindowState& state, bool dialogEnabled) {
     return state.enabled && dialogEnabled ? A_NORMAL : A_DIM;
 }
 
-// The caret of an edit field: the moving end of the selection. The model
-// reports the selection as start and end; a selection made with the keyboard
-// or by typing grows at its end.
-unsigned CaretOf(const WindowState& state) { return state.selectionEnd; }
-
 void DrawMenuBar(WindowHandle window, const WindowState& state) {
     const std::vector<model::MenuItemState> bar = model::MenuOf(window);
     if (bar.empty()) {
@@ -327,18 +322,6 @@ void DrawDialog(WindowHandle dialog, const WindowState& state) {
     }
 }
 
-// The text of an open message box: the model keeps it in its record of the
-// box, which has no answer yet while the box is open.
-std::string MessageBoxText(const WindowState& state) {
-    const auto& records = model::MessageBoxes();
-    for (auto it = records.rbegin(); it != records.rend(); ++it) {
-        if (it->answer == 0 && it->caption == state.text) {
-            return it->text;
-        }
-    }
-    return {};
-}
-
 std::string_view IconMark(unsigned style) {
     switch (style & 0xF0u) {
         case platform::MB_ICONEXCLAMATION:
@@ -356,7 +339,7 @@ void DrawMessageBox(WindowHandle box, const WindowState& state) {
     const int room = std::max(0, rect.width - 4);
     const std::string_view icon = IconMark(state.boxStyle);
     PutText(rect.y + 1, rect.x + 2, icon, A_BOLD, room);
-    const std::string text = MessageBoxText(state);
+    const std::string& text = state.boxText;
     int row = rect.y + 2;
     std::size_t start = 0;
     while (start <= text.size() && row < rect.y + rect.height - 2) {
@@ -394,13 +377,15 @@ void DrawKeyLine() {
 }
 
 void DrawTooSmall() {
-    const std::string notice = "The terminal is too small for kestrel: it needs " +
-                               std::to_string(TerminalScreen::minimumColumns) + " x " +
-                               std::to_string(TerminalScreen::minimumRows) +
-                               " cells. Please enlarge it.";
-    for (int row = 0; row * COLS < static_cast<int>(notice.size()) && row < LINES; ++row) {
-        PutText(row, 0, std::string_view(notice).substr(static_cast<std::size_t>(row * COLS)),
-                A_NORMAL, COLS);
+    const std::string lines[] = {
+        "The terminal is too small for kestrel.",
+        "It needs at least " + std::to_string(TerminalScreen::minimumColumns) + " x " +
+            std::to_string(TerminalScreen::minimumRows) + " cells.",
+        "Please enlarge it.",
+    };
+    int row = 0;
+    for (const std::string& line : lines) {
+        PutText(row++, 0, line, A_NORMAL, COLS);
     }
 }
 
@@ -411,7 +396,7 @@ void PlaceCursor() {
     const std::optional<WindowState> state = model::StateOf(focus);
     if (state && state->kind == WindowKind::Edit && state->enabled &&
         platform::GetParent(focus) == model::ActiveWindow()) {
-        const int offset = std::min(static_cast<int>(CaretOf(*state)), state->rect.width - 1);
+        const int offset = std::min(static_cast<int>(state->caret), state->rect.width - 1);
         move(state->rect.y, state->rect.x + std::max(0, offset));
         curs_set(1);
         return;

@@ -60,21 +60,28 @@ wait_for() {
 
 keys() { tmux_ send-keys -t kestrel "$@"; }
 
-# Clicks the left mouse button on the first cell of the text's first
-# appearance on the screen, sent as the terminal's SGR mouse report.
-click_on() {
+# Prints the column and row (from 0) of the text's first appearance on the
+# screen, counting characters, not bytes.
+locate() {
     local text=$1 row=0 line prefix
     while IFS= read -r line; do
-        row=$((row + 1))
         if [[ $line == *"$text"* ]]; then
             prefix=${line%%"$text"*}
-            local column=$((${#prefix} + 1))
-            tmux_ send-keys -t kestrel -l $'\e'"[<0;${column};${row}M"
-            tmux_ send-keys -t kestrel -l $'\e'"[<0;${column};${row}m"
+            echo "${#prefix} $row"
             return 0
         fi
+        row=$((row + 1))
     done < <(screen)
     return 1
+}
+
+# Clicks the left mouse button on the first cell of the text, sent as the
+# terminal's SGR mouse report (which counts from 1).
+click_on() {
+    local column row
+    read -r column row < <(locate "$1") || return 1
+    tmux_ send-keys -t kestrel -l $'\e'"[<0;$((column + 1));$((row + 1))M"
+    tmux_ send-keys -t kestrel -l $'\e'"[<0;$((column + 1));$((row + 1))m"
 }
 
 start_session() {
@@ -126,6 +133,12 @@ wait_for "Stand Clear!  Validator Testing in Progress" || fail "File > Test open
 keys M-p
 keys 1 2
 wait_for "Picture: +12:" || fail "1 and 2 typed into the Picture field show 12:"
+# The terminal's cursor stands at the caret, just after "12:".
+read -r column row < <(locate "12:")
+expected_cursor="$((column + 3)),$row"
+actual_cursor=$(tmux_ display-message -p -t kestrel '#{cursor_x},#{cursor_y}')
+[ "$actual_cursor" = "$expected_cursor" ] ||
+    fail "the cursor is at $actual_cursor, not at the Picture field's caret $expected_cursor"
 
 keys Tab
 wait_for "Input does not conform to picture:" && wait_for "##:## \{a,p\}m" ||
