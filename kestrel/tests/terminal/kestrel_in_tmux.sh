@@ -18,8 +18,8 @@ fi
 
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 work=$(mktemp -d)
-socket="kestrel-test-$$"
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
+
+tmux_() { tmux -S "$work/tmux.socket" -f /dev/null "$@"; }
 cleanup() {
     tmux_ kill-server >/dev/null 2>&1
     rm -rf "$work"
