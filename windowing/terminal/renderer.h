@@ -13,10 +13,9 @@ namespace terminal {
 // screen is the rows above it.
 class Renderer {
 public:
-    // The keys a user needs, shown on the last row.
+    // The keys a user needs, shown on the last row (it fits 80 columns).
     static constexpr std::string_view keyLine =
-        " F10 Menu  Alt+letter Mnemonic  Tab Next  Space Check  F4 List  Enter OK  Esc Cancel"
-        "  Ctrl+Q Close";
+        " F10 Menu  Alt+letter Mnemonic  Tab Next  Space Check  F4 List  Ctrl+Q Close";
 
     // Redraws the whole terminal from the model and places the terminal's
     // cursor at the caret of the focused edit field (hidden otherwise). On a
