@@ -215,6 +215,27 @@ TEST(DriveprobeRun, LosesTextSilentlyWhileTheOutputDeviceIsNotReady) {
     }
 }
 
+// Started on A: and its diskette taken out: every restore of A:'s directory
+// raises a critical error of its own, which the next drive then pays for even
+// though its probe succeeds.
+TEST(DriveprobeRun, CountsACriticalErrorWhileRestoringAgainstTheNextDrive) {
+    model_machine machine;
+    machine.set_drive('A', drive_condition::no_medium);
+    for (const char letter : {'B', 'C', 'D', 'E'}) {
+        machine.set_drive(letter, drive_condition::ready);
+    }
+    machine.set_default_drive('A');
+    machine.set_output(output_kind::file);
+
+    EXPECT_EQ(run_on(machine), 0);
+
+    EXPECT_EQ(machine.output_bytes(), report({false, false, false, false, false}));
+    EXPECT_EQ(machine.prompts_shown(), 0);
+    // The probe of A: and the five restores.
+    EXPECT_EQ(machine.verify_flag_requests(), 6);
+    EXPECT_EQ(critical_error_flag, 1);
+}
+
 TEST(DriveprobeRun, CarriesOnWhenGetCurrentDirectoryFails) {
     struct row {
         const char* name;

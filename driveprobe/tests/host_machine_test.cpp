@@ -127,6 +127,53 @@ TEST(HostMachine, MeetsMediumAndDeviceErrorsAsCriticalErrors) {
     }
 }
 
+// The slave side of a terminal whose master has gone: every write to it fails
+// with an I/O error, which the host meets as a critical error.
+int hung_up_terminal() {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        return -1;
+    }
+    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    close(master);
+    return slave;
+}
+
+int host_handler_calls = 0;
+
+[[noreturn]] void counting_routine(int, int, int, int) {
+    ++host_handler_calls;
+    dos_return_to_program();
+}
+
+TEST(HostMachine, FailsAWriteToAHungUpTerminalThroughTheCriticalErrorHandler) {
+    const prepared_prefix prefix;
+    const int output = hung_up_terminal();
+    ASSERT_GE(output, 0);
+    host_machine machine(prefix.root.string(), (prefix.root / "drive_c" / "work").string(), output);
+    dos_attach_machine(&machine);
+
+    host_handler_calls = 0;
+    dos_install_critical_error_routine(counting_routine);
+    const dos_result write = dos_write(dos_standard_output, "x", 1);
+    EXPECT_TRUE(write.failed);
+    EXPECT_EQ(write.value, 0);
+    EXPECT_EQ(host_handler_calls, 1);
+
+    // The whole run: every line is lost, and since every write raises a
+    // critical error, every drive counts as not ready; the run still ends
+    // normally with its drives where they belong.
+    char name[] = "driveprobe";
+    char* arguments[] = {name, nullptr};
+    const int status = run_program({clear_static_storage, driveprobe_main}, 1, arguments, nullptr);
+    dos_attach_machine(nullptr);
+    close(output);
+
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(critical_error_flag, 1);
+    EXPECT_EQ(machine.current_directory('C'), "\\work");
+}
+
 TEST(DriveprobeProgram, PrintsTheReportForThePrefixInWineprefix) {
     const prepared_prefix prefix;
     const std::string command = "cd '" + (prefix.root / "drive_c" / "work").string() +
