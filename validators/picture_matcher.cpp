@@ -174,6 +174,9 @@ PictureResult PictureMatcher::MatchRepeat(int scopeEnd) {
     ++i_;
     int count = 0;
     while (i_ < scopeEnd && IsDigit(PictureAt(i_))) {
+        if (!Spend()) {
+            return PictureResult::Mismatch;
+        }
         count = std::min(count * 10 + (PictureAt(i_) - '0'), MaxCount);
         ++i_;
     }
@@ -274,6 +277,9 @@ int PictureMatcher::ScanElement(int position, int scopeEnd, bool& balanced) {
             case '*':
                 ++k;
                 while (k < scopeEnd && IsDigit(PictureAt(k))) {
+                    if (!Spend()) {
+                        return scopeEnd;
+                    }
                     ++k;
                 }
                 k = SkipElement(k, scopeEnd);

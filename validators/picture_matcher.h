@@ -29,8 +29,9 @@
 //   text would be repeated identically forever, so it ends the repetition: a
 //   counted one answers that pass's result (exactly what the remaining passes
 //   would give), one without a count answers CompleteOpen.
-// - The work of one match is bounded: after StepBudget steps (elements tried
-//   and picture characters skipped) the match gives up and answers Mismatch.
+// - The work of one match is bounded: after StepBudget steps (elements tried,
+//   picture characters skipped and count digits read) the match gives up and
+//   answers Mismatch.
 //   Pictures that nest repetitions of alternatives which re-read the same
 //   text could otherwise need time exponential in the picture's length;
 //   every picture of ordinary shape finishes far below the budget.
@@ -86,6 +87,9 @@ public:
 
     // True once the match ran out of steps; its answer is then Mismatch.
     bool BudgetExhausted() const { return stepsLeft_ == 0; }
+
+    // The steps spent so far, at most StepBudget.
+    std::size_t StepsSpent() const { return StepBudget - stepsLeft_; }
 
 private:
     // SkipElement that also tells whether the brackets it passed balanced.

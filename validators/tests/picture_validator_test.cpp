@@ -265,4 +265,26 @@ TEST(PictureValidatorTest, GivesUpOnPicturesThatWouldTakeTooLong) {
     }
 }
 
+// The budget bounds the time only if every picture character that the
+// matcher reads costs a step: a long count read or skipped on every pass
+// must not come for free.
+TEST(PictureMatcherTest, SpendsAStepOnEveryCountDigit) {
+    const std::string zeros(200, '0');
+    const struct {
+        std::string picture;
+        std::size_t minimumSteps;
+    } rows[] = {
+        {"*" + zeros + "1#", 200},           // read once
+        {"{*" + zeros + "1a,#}", 2 * 200},  // read, then skipped on the way to ",#"
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.picture);
+        const ShortString picture(row.picture);
+        ShortString text("5");
+        PictureMatcher matcher(picture, text);
+        EXPECT_EQ(matcher.MatchAlternatives(matcher.PictureEnd()), PictureResult::Complete);
+        EXPECT_GE(matcher.StepsSpent(), row.minimumSteps);
+    }
+}
+
 }  // namespace
