@@ -32,14 +32,16 @@ std::optional<model::Input> KeyboardMouseInput::NextInput() {
 }
 
 void KeyboardMouseInput::UpdateScreenSize() {
-    const TerminalScreen::Size size = TerminalScreen::CurrentScreenSize();
+    SetModelScreen(TerminalScreen::CurrentScreenSize());
+}
+
+void KeyboardMouseInput::SetModelScreen(TerminalScreen::Size size) {
     model::SetScreenSize(size.columns, Renderer::ModelRows(size.rows));
 }
 
 bool KeyboardMouseInput::Take(int key) {
     if (key == KEY_RESIZE) {
-        UpdateScreenSize();
-        clear();
+        SetModelScreen(TerminalScreen::HandleResize());
         return true;
     }
     if (key == KEY_MOUSE) {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "model.h"
+#include "terminal_screen.h"
 #include "utf8_decoder.h"
 
 namespace terminal {
@@ -26,6 +27,8 @@ public:
     static void UpdateScreenSize();
 
 private:
+    static void SetModelScreen(TerminalScreen::Size size);
+
     // Wait for the key after Escape, in milliseconds.
     static constexpr int altWait = 50;
 

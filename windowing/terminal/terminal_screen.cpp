@@ -109,4 +109,9 @@ TerminalScreen::Size TerminalScreen::CurrentScreenSize() {
     return Size{columns, rows};
 }
 
+TerminalScreen::Size TerminalScreen::HandleResize() {
+    clearok(stdscr, TRUE);
+    return CurrentScreenSize();
+}
+
 }  // namespace terminal

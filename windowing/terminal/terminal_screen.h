@@ -53,6 +53,10 @@ public:
     // size already.
     static Size CurrentScreenSize();
 
+    // After ncurses reported a resize of the terminal (KEY_RESIZE): answers
+    // the new size and has the next drawing repaint every cell.
+    static Size HandleResize();
+
 private:
     ::screen* screen_ = nullptr;
 };

@@ -153,6 +153,12 @@ wait_for ! "Value is not in the range" || fail "Enter closes the range message b
 keys 7
 wait_for "Range: +7" || fail "after the range message the focus is in the Range field"
 
+# UTF-8 typed in is the program's Windows-1252 and shows again as UTF-8; a
+# character that Windows-1252 lacks is refused.
+keys M-q
+tmux_ send-keys -t kestrel -l "é€aāb"
+wait_for "Required: +é€ab( |│|$)" || fail "typed é€aāb into the Required field shows é€ab"
+
 keys Escape
 wait_for ! "Stand Clear!" || fail "Escape closes the dialog"
 wait_for "Validator Test" || fail "the main window stays after the dialog"
