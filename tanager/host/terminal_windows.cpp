@@ -37,7 +37,8 @@ std::vector<button> buttons_of(unsigned style) {
 }
 
 int escape_answer(const std::vector<button>& buttons) {
-    for (const int id : {IDCANCEL, IDNO}) {
+    // A box whose only button is OK is closed by Escape as well.
+    for (const int id : {IDCANCEL, IDNO, IDOK}) {
         if (std::any_of(buttons.begin(), buttons.end(),
                         [&](const button& b) { return b.id == id; })) {
             return id;

@@ -19,12 +19,13 @@ class terminal_windows : public window_services {
     // style, the first one focused, and waits. Tab and the arrow keys move the
     // focus, Enter and Space press the focused button, a button's initial
     // letter presses it, Escape presses Cancel, or No where there is no
-    // Cancel, and a mouse click presses the button under it. The terminal is
-    // restored before the answer is given, and also when the process is
-    // ended by SIGINT, SIGTERM, SIGHUP or SIGQUIT while the box is shown.
-    // When standard input or output is not a terminal, or the terminal cannot
-    // be set up, writes one line to standard error saying that the box could
-    // not be shown and answers 0. `owner` is not used.
+    // Cancel, or OK where that is the only button, and a mouse click presses
+    // the button under it. The terminal is restored before the answer is
+    // given, and also when the process is ended by SIGINT, SIGTERM, SIGHUP or
+    // SIGQUIT while the box is shown. When standard input or output is not a
+    // terminal, or the terminal cannot be set up, writes one line to standard
+    // error saying that the box could not be shown and answers 0. `owner` is
+    // not used.
     int message_box(window_handle owner, const char* text, const char* caption,
                     unsigned style) override;
 };

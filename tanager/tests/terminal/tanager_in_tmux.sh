@@ -1,0 +1,203 @@
+#!/usr/bin/env bash
+# Runs the built tanager in a detached tmux session on a prepared WIN.INI, as a
+# person would, answers its message boxes with keys and the mouse and reads the
+# screen back. Checks the question's text and caption, that Yes changes exactly
+# the orientation value to 1 and No nothing, the undetermined box, the
+# "Program Aborted" box with its exit status 3 after a write that fails, and
+# that the terminal's settings are given back after every run, a run ended by
+# SIGTERM included.
+#
+# Usage: tanager_in_tmux.sh PATH-TO-TANAGER
+set -uo pipefail
+
+tanager=${1:?usage: tanager_in_tmux.sh PATH-TO-TANAGER}
+if ! command -v tmux >/dev/null 2>&1; then
+    echo "SKIPPED: tmux is not installed (bash scripts/install-dependencies installs it)"
+    exit 77
+fi
+
+work=$(mktemp -d)
+prefix=$work/prefix
+win_ini=$prefix/drive_c/windows/win.ini
+mkdir -p "$prefix/drive_c/windows"
+
+tmux_() { tmux -S "$work/tmux.socket" -f /dev/null "$@"; }
+cleanup() {
+    tmux_ kill-server >/dev/null 2>&1
+    chmod -R u+w "$work" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+    echo "FAILED: $*"
+    echo "--- screen:"
+    tmux_ capture-pane -p -t tanager 2>/dev/null
+    echo "---"
+    failures=$((failures + 1))
+}
+
+screen() { tmux_ capture-pane -p -t tanager; }
+
+# Polls the screen until the extended regular expression matches a line (or,
+# with "!", until no line matches), for up to 60 seconds.
+wait_for() {
+    local negate=0
+    if [ "$1" = "!" ]; then
+        negate=1
+        shift
+    fi
+    local pattern=$1
+    for _ in $(seq 1 600); do
+        if screen | grep -Eq -- "$pattern"; then
+            [ $negate -eq 0 ] && return 0
+        else
+            [ $negate -eq 1 ] && return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+keys() { tmux_ send-keys -t tanager "$@"; }
+
+# Clicks the left mouse button on the first cell of the text, sent as the
+# terminal's SGR mouse report (which counts from 1).
+click_on() {
+    local text=$1 row=0 line before
+    while IFS= read -r line; do
+        if [[ $line == *"$text"* ]]; then
+            before=${line%%"$text"*}
+            keys -l $'\e'"[<0;$((${#before} + 1));$((row + 1))M"
+            keys -l $'\e'"[<0;$((${#before} + 1));$((row + 1))m"
+            return 0
+        fi
+        row=$((row + 1))
+    done < <(screen)
+    return 1
+}
+
+# Starts tanager in a fresh session on the prefix, noting the terminal's
+# settings before and after it and its exit status.
+start_tanager() {
+    cat >"$work/run.sh" <<SCRIPT
+stty -g >"$work/stty.before"
+bash -c 'echo \$\$ >"$work/pid"; exec "$tanager"' 2>"$work/stderr"
+status=\$?
+stty -g >"$work/stty.after"
+echo \$status >"$work/status"
+echo "tanager ended with status \$status"
+exec sleep 600
+SCRIPT
+    rm -f "$work/status" "$work/pid" "$work/stty.before" "$work/stty.after"
+    tmux_ kill-session -t tanager >/dev/null 2>&1
+    tmux_ new-session -d -s tanager -x 100 -y 30 \
+        "env TERM=xterm-256color WINEPREFIX='$prefix' bash $work/run.sh"
+}
+
+# Waits for tanager to end and checks its status and that the terminal is as
+# it was before.
+expect_end() {
+    local expected=$1 what=$2
+    for _ in $(seq 1 600); do
+        [ -s "$work/status" ] && break
+        sleep 0.1
+    done
+    if [ ! -s "$work/status" ]; then
+        fail "$what: tanager did not end"
+        return
+    fi
+    [ "$(cat "$work/status")" = "$expected" ] ||
+        fail "$what: status $(cat "$work/status"), expected $expected"
+    cmp -s "$work/stty.before" "$work/stty.after" ||
+        fail "$what: the terminal's settings were not given back"
+    [ "$(tmux_ display-message -p -t tanager '#{alternate_on}')" = 0 ] ||
+        fail "$what: the terminal is still in full-screen mode"
+    wait_for "tanager ended with status" || fail "$what: the shell's output is not shown again"
+}
+
+expect_win_ini() {
+    local expected=$1 what=$2
+    printf '%s' "$expected" >"$work/expected.ini"
+    cmp -s "$work/expected.ini" "$win_ini" ||
+        fail "$what: win.ini is $(od -c "$win_ini" | head -20)"
+}
+
+landscape=$'[windows]\r\ndevice=Office Laser,LASER,LPT1:\r\n\r\n[Office Laser,LPT1]\r\norientation=2\r\n'
+portrait=${landscape/orientation=2/orientation=1}
+
+# --- The question, answered Yes with Enter on the default button.
+printf '%s' "$landscape" >"$win_ini"
+start_tanager
+wait_for "Reset paper orientation to Portrait\?" || fail "the question is shown"
+wait_for "\+-+ Office Laser,LPT1 -+\+" || fail "the question's caption is the printer section name"
+wait_for "\[ Yes \]  \[ No \]" || fail "the question has the buttons Yes and No"
+keys Enter
+expect_end 0 "Yes"
+expect_win_ini "$portrait" "Yes"
+
+# --- Answered No with its initial letter.
+printf '%s' "$landscape" >"$win_ini"
+start_tanager
+wait_for "Reset paper orientation to Portrait\?" || fail "the question is shown again"
+keys n
+expect_end 0 "No"
+expect_win_ini "$landscape" "No"
+
+# --- Answered with the mouse: first a click beside the buttons, then on Yes.
+printf '%s' "$landscape" >"$win_ini"
+start_tanager
+wait_for "\[ Yes \]" || fail "the question is shown for the mouse"
+click_on "Reset paper" || fail "the text can be clicked on"
+sleep 0.5
+wait_for "\[ Yes \]" || fail "a click beside the buttons presses none"
+click_on "[ Yes ]" || fail "the Yes button can be clicked on"
+expect_end 0 "a click on Yes"
+expect_win_ini "$portrait" "a click on Yes"
+
+# --- Already portrait: no box at all.
+start_tanager
+expect_end 0 "already portrait"
+expect_win_ini "$portrait" "already portrait"
+[ -s "$work/stderr" ] && fail "already portrait: tanager wrote $(cat "$work/stderr")"
+
+# --- No orientation entry: the undetermined box; Escape is Cancel.
+undetermined=$'[windows]\r\ndevice=Office Laser,LASER,LPT1:\r\n\r\n[Office Laser,LPT1]\r\npaper=9\r\n'
+printf '%s' "$undetermined" >"$win_ini"
+start_tanager
+wait_for "Can't determine paper orientation of default printer\." ||
+    fail "the undetermined box is shown"
+wait_for "Printer orientation resetter" || fail "the undetermined box has its caption"
+wait_for "\[ OK \]  \[ Cancel \]" || fail "the undetermined box has the buttons OK and Cancel"
+keys Escape
+expect_end 0 "undetermined, Escape"
+expect_win_ini "$undetermined" "undetermined, Escape"
+
+# --- A WIN.INI that cannot be written: Yes leads to "Program Aborted", whose
+# one button Escape presses too, and status 3.
+printf '%s' "$landscape" >"$win_ini"
+chmod a-w "$win_ini"
+start_tanager
+wait_for "Reset paper orientation to Portrait\?" || fail "the question is shown on a read-only file"
+keys y
+wait_for "STOP  Program Aborted" || fail "a failed write shows the stop box"
+wait_for "\+-+ tanager -+\+" || fail "the stop box's caption is the program's file name"
+wait_for "\[ OK \]" || fail "the stop box has an OK button"
+keys Escape
+expect_end 3 "Program Aborted"
+chmod u+w "$win_ini"
+expect_win_ini "$landscape" "Program Aborted"
+
+# --- SIGTERM while a box is shown ends tanager and gives the terminal back.
+start_tanager
+wait_for "Reset paper orientation to Portrait\?" || fail "the question is shown before SIGTERM"
+kill -TERM "$(cat "$work/pid")"
+expect_end 143 "SIGTERM"
+expect_win_ini "$landscape" "SIGTERM"
+
+if [ $failures -ne 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "tanager in tmux: all checks passed"
