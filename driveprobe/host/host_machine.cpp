@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -43,6 +44,8 @@ std::optional<std::string> path_below(const std::string& path, const std::string
 host_machine::host_machine(std::string prefix, const std::string& working_directory,
                            int output_descriptor)
     : prefix_(std::move(prefix)), output_descriptor_(output_descriptor) {
+    // DOS knows no broken pipe: the write fails with EPIPE and the text is lost.
+    std::signal(SIGPIPE, SIG_IGN);
     current_directories_.fill("\\");
     const std::optional<std::string> working = real_path(working_directory);
     std::size_t longest_folder = 0;

@@ -21,7 +21,10 @@ class host_machine : public dos_machine {
     // prefix: the folder that holds dosdevices/. working_directory: an
     // absolute path, for the default drive and its current directory (its
     // root when the path below the drive's folder is longer than 63
-    // characters). output_descriptor: where handle 1 writes go.
+    // characters). output_descriptor: where handle 1 writes go. A write to a
+    // pipe or socket that nobody reads any more fails like any other write
+    // instead of ending the process, so the machine sets the process to
+    // ignore SIGPIPE.
     host_machine(std::string prefix, const std::string& working_directory, int output_descriptor);
 
     // The current directory of a drive, "\" for its root; folder names keep

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -190,6 +191,38 @@ TEST(DriveprobeProgram, PrintsTheReportForThePrefixInWineprefix) {
 
     EXPECT_EQ(output, expected_report);
     ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A reader that has gone away loses the report, as any failed write does; the
+// program still tests every drive and ends with status 0.
+TEST(DriveprobeProgram, EndsNormallyWhenNobodyReadsItsOutput) {
+    const prepared_prefix prefix;
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    close(pipe_ends[0]);
+    const std::string working_directory = (prefix.root / "drive_c" / "work").string();
+    const std::string prefix_variable = "WINEPREFIX=" + prefix.root.string();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // As a shell starts it: with the ordinary reaction to a broken pipe.
+        std::signal(SIGPIPE, SIG_DFL);
+        dup2(pipe_ends[1], STDOUT_FILENO);
+        if (chdir(working_directory.c_str()) != 0) {
+            _exit(120);
+        }
+        char program[] = DRIVEPROBE_PROGRAM;
+        char* arguments[] = {program, nullptr};
+        char* environment[] = {const_cast<char*>(prefix_variable.c_str()), nullptr};
+        execve(program, arguments, environment);
+        _exit(121);
+    }
+    close(pipe_ends[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
