@@ -52,9 +52,10 @@ line_span line_at(std::string_view contents, std::size_t begin) {
     if (newline != std::string_view::npos) {
         line.content_end = newline;
         line.next = newline + 1;
-        if (line.content_end > begin && contents[line.content_end - 1] == '\r') {
-            --line.content_end;
-        }
+    }
+    // A CR before the LF, or a lone CR that ends the file, is the line's end.
+    if (line.content_end > begin && contents[line.content_end - 1] == '\r') {
+        --line.content_end;
     }
     return line;
 }
@@ -160,16 +161,19 @@ std::string with_profile_value(std::string_view contents, std::string_view secti
     const std::string entry = std::string(key) + "=" + std::string(value);
     if (found.section_found) {
         const line_span& after = found.last_line;
-        if (after.next == after.content_end) {
-            // The line has no line end: the file ends there, and still does.
-            result.insert(after.next, std::string(line_end) + entry);
+        if (after.next == contents.size() && contents.back() != '\n') {
+            // The line has no complete line end: the file ends there, and
+            // still does.
+            result.insert(after.content_end, std::string(line_end) + entry);
         } else {
             result.insert(after.next, entry + std::string(line_end));
         }
         return result;
     }
     if (!result.empty()) {
-        if (result.back() != '\n') {
+        if (result.back() == '\r') {
+            result += '\n';
+        } else if (result.back() != '\n') {
             result += line_end;
         }
         // Separate the new section from the text above it by one blank line.

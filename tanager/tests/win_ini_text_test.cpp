@@ -96,6 +96,13 @@ TEST(WinIniText, SetsAValueKeepingEveryOtherByte) {
         {"a commented-out key is not the key", "[p]\n;orientation=2\n", "p", "orientation", "1",
          "[p]\norientation=1\n;orientation=2\n"},
         {"empty file", "", "p", "orientation", "1", "[p]\r\norientation=1\r\n"},
+        // A file cut off between the CR and the LF of its last line.
+        {"replaced before a final lone CR", "[p]\r\norientation=2\r", "p", "orientation", "1",
+         "[p]\r\norientation=1\r"},
+        {"key added before a final lone CR", "[p]\r\npaper=9\r", "p", "orientation", "1",
+         "[p]\r\npaper=9\r\norientation=1\r"},
+        {"section added after a final lone CR", "[windows]\r\ndevice=x\r", "p", "orientation", "1",
+         "[windows]\r\ndevice=x\r\n\r\n[p]\r\norientation=1\r\n"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
