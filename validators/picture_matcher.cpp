@@ -23,7 +23,11 @@ constexpr int MaxCount = 65535;
 }  // namespace
 
 PictureMatcher::PictureMatcher(const ShortString& picture, ShortString& text)
-    : picture_(picture), text_(text), pictureEnd_(static_cast<int>(picture.Length()) + 1) {}
+    : picture_(picture), text_(text), pictureEnd_(static_cast<int>(picture.Length()) + 1) {
+    const auto positions = static_cast<std::size_t>(pictureEnd_) + 1;
+    std::fill_n(elementEnd_.begin(), positions, Unknown);
+    std::fill_n(alternativeEnd_.begin(), positions, Unknown);
+}
 
 void PictureMatcher::Restart() {
     i_ = 1;
@@ -165,6 +169,9 @@ PictureResult PictureMatcher::SettleRest(PictureResult mark, int scopeEnd) {
         if (!optionalGroup && !openRepeat) {
             break;
         }
+        if (!Spend()) {
+            return PictureResult::Mismatch;
+        }
         k = SkipElement(k, scopeEnd);
     }
     return k >= scopeEnd ? PictureResult::CompleteOpen : mark;
@@ -241,18 +248,37 @@ PictureResult PictureMatcher::MatchGroup(int scopeEnd) {
 }
 
 int PictureMatcher::SkipElement(int position, int scopeEnd) {
-    bool balanced = false;
-    return ScanElement(position, scopeEnd, balanced);
+    bool closed = false;
+    return ScanElement(position, scopeEnd, closed);
 }
 
-int PictureMatcher::ScanElement(int position, int scopeEnd, bool& balanced) {
+// An element's end within a scope is its end within the whole picture, cut
+// at the scope end: the walk only ever looks at positions before the scope
+// end and stops there. So each element is walked once per match, a step for
+// every character; a later skip of it is one look-up, and its cost is part
+// of the step that asked for it.
+int PictureMatcher::ScanElement(int position, int scopeEnd, bool& closed) {
+    closed = false;
+    if (position >= scopeEnd) {
+        return scopeEnd;
+    }
+    const auto at = static_cast<std::size_t>(position);
+    if (elementEnd_[at] == Unknown && !WalkElement(position)) {
+        return scopeEnd;
+    }
+    const int end = elementEnd_[at];
+    closed = elementClosed_[at] && end <= scopeEnd;
+    return std::min(end, scopeEnd);
+}
+
+bool PictureMatcher::WalkElement(int position) {
     int squares = 0;
     int curls = 0;
     int k = position;
-    balanced = false;
-    while (k < scopeEnd) {
+    bool closed = false;
+    while (k < pictureEnd_) {
         if (!Spend()) {
-            return scopeEnd;
+            return false;
         }
         switch (PictureAt(k)) {
             case '[':
@@ -276,31 +302,50 @@ int PictureMatcher::ScanElement(int position, int scopeEnd, bool& balanced) {
                 break;
             case '*':
                 ++k;
-                while (k < scopeEnd && IsDigit(PictureAt(k))) {
+                while (k < pictureEnd_ && IsDigit(PictureAt(k))) {
                     if (!Spend()) {
-                        return scopeEnd;
+                        return false;
                     }
                     ++k;
                 }
-                k = SkipElement(k, scopeEnd);
+                k = SkipElement(k, pictureEnd_);
+                if (BudgetExhausted()) {
+                    return false;
+                }
                 break;
             default:
                 ++k;
                 break;
         }
         if (squares == 0 && curls == 0) {
-            balanced = true;
+            closed = true;
             break;
         }
     }
-    return std::min(k, scopeEnd);
+    const auto at = static_cast<std::size_t>(position);
+    elementEnd_[at] = static_cast<std::int16_t>(std::min(k, pictureEnd_));
+    elementClosed_[at] = closed;
+    return true;
 }
 
 int PictureMatcher::ElementEnd(int scopeEnd) { return SkipElement(i_, scopeEnd); }
 
+// Like an element's end, the end of an alternative within a scope is its end
+// within the whole picture, cut at the scope end.
 bool PictureMatcher::NextAlternative(int scopeEnd) {
-    while (i_ < scopeEnd && PictureAt(i_) != ',') {
-        i_ = SkipElement(i_, scopeEnd);
+    if (i_ < scopeEnd) {
+        const auto at = static_cast<std::size_t>(i_);
+        if (alternativeEnd_[at] == Unknown) {
+            int k = i_;
+            while (k < pictureEnd_ && PictureAt(k) != ',') {
+                k = SkipElement(k, pictureEnd_);
+            }
+            if (BudgetExhausted()) {
+                return false;
+            }
+            alternativeEnd_[at] = static_cast<std::int16_t>(k);
+        }
+        i_ = std::min(static_cast<int>(alternativeEnd_[at]), scopeEnd);
     }
     if (i_ < scopeEnd) {
         ++i_;

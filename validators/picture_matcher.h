@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "picture_result.h"
 #include "short_string.h"
@@ -92,8 +94,15 @@ public:
     std::size_t StepsSpent() const { return StepBudget - stepsLeft_; }
 
 private:
-    // SkipElement that also tells whether the brackets it passed balanced.
-    int ScanElement(int position, int scopeEnd, bool& balanced);
+    static constexpr std::int16_t Unknown = -1;
+    static constexpr std::size_t Positions = ShortString::MaxLength + 2;
+
+    // SkipElement that also tells whether the element is a group closed
+    // before scopeEnd.
+    int ScanElement(int position, int scopeEnd, bool& closed);
+    // Walks the element at position to its end within the whole picture and
+    // records it; false when the budget ran out first.
+    bool WalkElement(int position);
     char PictureAt(int position) const { return picture_[static_cast<std::size_t>(position)]; }
     bool TextEnded() const { return j_ > static_cast<int>(text_.Length()); }
     // Spends one step; false once the budget is used up.
@@ -106,4 +115,10 @@ private:
     int j_ = 1;
     std::size_t stepsLeft_ = StepBudget;
     std::size_t textChanges_ = 0;  // StoreChar calls that changed a character
+    // By start position, once known: where an element ends and whether it is
+    // a closed group, and where an alternative ends (at its "," or the end),
+    // all within the whole picture.
+    std::array<std::int16_t, Positions> elementEnd_;
+    std::array<bool, Positions> elementClosed_;
+    std::array<std::int16_t, Positions> alternativeEnd_;
 };

@@ -265,6 +265,54 @@ TEST(PictureValidatorTest, GivesUpOnPicturesThatWouldTakeTooLong) {
     }
 }
 
+// A picture group of the given alternatives, repeated without a count.
+std::string RepeatedChoice(const std::string& alternative, std::size_t copies) {
+    std::string picture = "*{";
+    for (std::size_t k = 0; k < copies; ++k) {
+        picture += alternative + ",";
+    }
+    return picture + "#}";
+}
+
+// Pictures without repetitions nested in repetitions, at their costliest
+// (long pictures, one pass of every alternative per character of a long
+// text), stay far below the step budget and get their true answers.
+TEST(PictureMatcherTest, OrdinaryPicturesStayFarBelowTheStepBudget) {
+    const std::string digits(255, '7');
+    const struct {
+        std::string picture;
+        std::string text;
+        PictureResult result;
+    } rows[] = {
+        {Sample, "12:30 pm", PictureResult::Complete},
+        {Sample, "12:30 " + std::string(249, 'a'), PictureResult::Mismatch},
+        {std::string(254, '#'), digits, PictureResult::Mismatch},
+        {"*#", digits, PictureResult::Complete},
+        {"*[#]", digits, PictureResult::Complete},
+        {"{##,#}", "1", PictureResult::Complete},
+        {"###[,##]", "12345", PictureResult::Mismatch},
+        {std::string(127, '{') + std::string(127, '}'), "x", PictureResult::Mismatch},
+        {RepeatedChoice("A", 125), digits, PictureResult::Complete},
+        {RepeatedChoice("#a", 83), digits, PictureResult::Complete},
+        {RepeatedChoice("[#]a", 50), digits, PictureResult::Complete},
+        {RepeatedChoice("[[[[[#]]]]]a", 19), digits, PictureResult::Complete},
+        {RepeatedChoice(std::string(247, '#') + "a", 1), std::string(254, '7') + "b",
+         PictureResult::Mismatch},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.picture);
+        PictureValidator validator(ShortString(row.picture), false);
+        ShortString matched(row.text);
+        EXPECT_EQ(validator.MatchPicture(matched, false), row.result);
+
+        const ShortString picture(row.picture);
+        ShortString text(row.text);
+        PictureMatcher matcher(picture, text);
+        static_cast<void>(matcher.MatchAlternatives(matcher.PictureEnd()));
+        EXPECT_LT(matcher.StepsSpent(), PictureMatcher::StepBudget / 3);
+    }
+}
+
 // The budget bounds the time only if every picture character that the
 // matcher reads costs a step: a long count read or skipped on every pass
 // must not come for free.
