@@ -197,7 +197,7 @@ PictureResult PictureMatcher::MatchRepeat(int scopeEnd) {
     if (count > 0) {
         for (int pass = 0; pass < count; ++pass) {
             const int passTextStart = j_;
-            const std::size_t passChanges = textChanges_;
+            const std::size_t passFills = spaceFills_;
             i_ = elementStart;
             r = MatchAlternatives(elementEnd);
             if (BudgetExhausted()) {
@@ -206,14 +206,14 @@ PictureResult PictureMatcher::MatchRepeat(int scopeEnd) {
             if (!IsComplete(r)) {
                 return r == PictureResult::Empty ? PictureResult::Incomplete : r;
             }
-            if (j_ == passTextStart && textChanges_ == passChanges) {
+            if (j_ == passTextStart && spaceFills_ == passFills) {
                 break;  // every further pass would repeat this one exactly
             }
         }
     } else {
         for (;;) {
             const int passTextStart = j_;
-            const std::size_t passChanges = textChanges_;
+            const std::size_t passFills = spaceFills_;
             i_ = elementStart;
             r = MatchAlternatives(elementEnd);
             if (BudgetExhausted()) {
@@ -222,7 +222,7 @@ PictureResult PictureMatcher::MatchRepeat(int scopeEnd) {
             if (!IsComplete(r)) {
                 break;
             }
-            if (j_ == passTextStart && textChanges_ == passChanges) {
+            if (j_ == passTextStart && spaceFills_ == passFills) {
                 r = PictureResult::CompleteOpen;
                 break;
             }
@@ -355,10 +355,10 @@ bool PictureMatcher::NextAlternative(int scopeEnd) {
 
 void PictureMatcher::StoreChar(char character) {
     char& slot = text_[static_cast<std::size_t>(j_)];
-    if (slot != character) {
-        slot = character;
-        ++textChanges_;
+    if (slot == ' ' && character != ' ') {
+        ++spaceFills_;
     }
+    slot = character;
     ++i_;
     ++j_;
 }

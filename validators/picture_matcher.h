@@ -27,10 +27,14 @@
 //   growing it past 65535). A count above 255 thus asks for more passes than
 //   a 255-character text can supply unless the element matches without
 //   consuming text.
-// - A pass of a repetition that completes without consuming or changing any
-//   text would be repeated identically forever, so it ends the repetition: a
-//   counted one answers that pass's result (exactly what the remaining passes
-//   would give), one without a count answers CompleteOpen.
+// - A pass of a repetition that completes without consuming text and without
+//   putting a literal in place of a space would be repeated identically
+//   forever (the only other changes a pass makes are to the case of letters,
+//   which no element's test looks at, so the next pass takes the same path
+//   and leaves the same text), so it ends the repetition: a counted one
+//   answers that pass's result (exactly what the remaining passes would
+//   give), one without a count answers CompleteOpen. A text holds at most 255
+//   spaces, so a repetition makes at most 511 passes.
 // - The work of one match is bounded: after StepBudget steps (elements tried,
 //   picture characters skipped and count digits read) the match gives up and
 //   answers Mismatch.
@@ -114,7 +118,7 @@ private:
     int i_ = 1;
     int j_ = 1;
     std::size_t stepsLeft_ = StepBudget;
-    std::size_t textChanges_ = 0;  // StoreChar calls that changed a character
+    std::size_t spaceFills_ = 0;  // StoreChar calls that put a literal in place of a space
     // By start position, once known: where an element ends and whether it is
     // a closed group, and where an alternative ends (at its "," or the end),
     // all within the whole picture.

@@ -115,6 +115,14 @@ TEST(PictureValidatorTest, MatchesTextsAgainstPictures) {
         {"**#", false, "123", PictureResult::Complete, "123", true},
         {"*{}x", false, "x", PictureResult::Complete, "x", true},
         {"*200[#]x", false, "x", PictureResult::Complete, "x", true},
+        // A pass that only changes the case of letters ends the repetition
+        // as well: no test looks at the case, so the next pass would be the
+        // same.
+        {"*{a1,A2,,}ax", false, "ax", PictureResult::Complete, "ax", true},
+        {"*3{a1,A2,,}ax", false, "ax", PictureResult::Complete, "ax", true},
+        // A pass that turns a space into a literal goes on: the next pass
+        // sees the literal.
+        {"*{#,;5z,,}q", false, " q", PictureResult::Complete, "5q", true},
         {"{*}", false, "x", PictureResult::Mismatch, "x", false},
         // A count above 255 is taken as written.
         {"*300#", false, Digits255, PictureResult::Incomplete, Digits255, false},
