@@ -96,7 +96,9 @@ void Reset();
 void SetInputSource(InputSource* source);
 
 // The screen, in character cells (80 x 25 after Reset). A top-level window
-// made with CW_USEDEFAULT covers the whole screen.
+// made with CW_USEDEFAULT covers the whole screen; a main window that covers
+// the whole screen when its size changes keeps covering it, while dialogs and
+// message boxes stay where they were placed.
 void SetScreenSize(int columns, int rows);
 bool InputRanOut();
 

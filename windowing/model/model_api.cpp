@@ -17,8 +17,18 @@ void SetInputSource(InputSource* source) {
 }
 
 void SetScreenSize(int columns, int rows) {
-    State().screenColumns = columns > 0 ? columns : 1;
-    State().screenRows = rows > 0 ? rows : 1;
+    ModelState& state = State();
+    const Rect wholeScreen{0, 0, state.screenColumns, state.screenRows};
+    state.screenColumns = columns > 0 ? columns : 1;
+    state.screenRows = rows > 0 ? rows : 1;
+    for (WindowHandle handle : state.topLevels) {
+        ModelWindow* window = Find(handle);
+        if (window != nullptr && window->kind == WindowKind::TopLevel &&
+            window->rect.x == wholeScreen.x && window->rect.y == wholeScreen.y &&
+            window->rect.width == wholeScreen.width && window->rect.height == wholeScreen.height) {
+            window->rect = {0, 0, state.screenColumns, state.screenRows};
+        }
+    }
 }
 
 bool InputRanOut() {

@@ -286,5 +286,21 @@ TEST_F(UserInput, ScreenSizeAndClicksThroughGroupBoxes) {
     EXPECT_EQ(CommandsTo(main), (std::vector<Received>{Notification(main, box, 110, BN_CLICKED)}));
 }
 
+TEST_F(UserInput, MainWindowFollowsTheScreenSize) {
+    const WindowHandle main = MakeMainWindow();
+    const WindowHandle other = platform::CreateWindowOfClass(
+        "Recorder", "Small", platform::WS_OVERLAPPEDWINDOW, 2, 3, 20, 5, nullptr, nullptr);
+    model::SetScreenSize(100, 30);
+    const model::Rect rect = model::StateOf(main)->rect;
+    EXPECT_EQ(rect.width, 100);
+    EXPECT_EQ(rect.height, 30);
+    EXPECT_EQ(rect.x, 0);
+    EXPECT_EQ(rect.y, 0);
+    // A window placed by its own size and position stays as it was.
+    ASSERT_TRUE(model::StateOf(other));
+    EXPECT_EQ(model::StateOf(other)->rect.width, 20);
+    EXPECT_EQ(model::StateOf(other)->rect.x, 2);
+}
+
 }  // namespace
 }  // namespace model_test
