@@ -21,14 +21,15 @@ volatile std::sig_atomic_t screenActive = 0;
 // Wait after Escape for the rest of an Alt combination, in milliseconds.
 constexpr int escapeDelay = 25;
 
-// Text on the screen is drawn as Unicode; without a UTF-8 locale ncurses
-// would show only ASCII.
+// Text on the screen is drawn as Unicode; without a UTF-8 character type
+// ncurses would show only ASCII. Only the character type changes, so the
+// program's own formatting of numbers stays as it is.
 void ChooseLocale() {
-    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_CTYPE, "");
     const char* codeset = nl_langinfo(CODESET);
     if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) {
-        if (std::setlocale(LC_ALL, "C.UTF-8") == nullptr) {
-            std::setlocale(LC_ALL, "");
+        if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
+            std::setlocale(LC_CTYPE, "");
         }
     }
 }
