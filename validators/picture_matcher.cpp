@@ -169,9 +169,6 @@ PictureResult PictureMatcher::SettleRest(PictureResult mark, int scopeEnd) {
         if (!optionalGroup && !openRepeat) {
             break;
         }
-        if (!Spend()) {
-            return PictureResult::Mismatch;
-        }
         k = SkipElement(k, scopeEnd);
     }
     return k >= scopeEnd ? PictureResult::CompleteOpen : mark;
@@ -255,11 +252,10 @@ int PictureMatcher::SkipElement(int position, int scopeEnd) {
 // An element's end within a scope is its end within the whole picture, cut
 // at the scope end: the walk only ever looks at positions before the scope
 // end and stops there. So each element is walked once per match, a step for
-// every character; a later skip of it is one look-up, and its cost is part
-// of the step that asked for it.
+// every character, and a later skip of it is one look-up and one step.
 int PictureMatcher::ScanElement(int position, int scopeEnd, bool& closed) {
     closed = false;
-    if (position >= scopeEnd) {
+    if (position >= scopeEnd || !Spend()) {
         return scopeEnd;
     }
     const auto at = static_cast<std::size_t>(position);
@@ -334,6 +330,9 @@ int PictureMatcher::ElementEnd(int scopeEnd) { return SkipElement(i_, scopeEnd);
 // within the whole picture, cut at the scope end.
 bool PictureMatcher::NextAlternative(int scopeEnd) {
     if (i_ < scopeEnd) {
+        if (!Spend()) {
+            return false;
+        }
         const auto at = static_cast<std::size_t>(i_);
         if (alternativeEnd_[at] == Unknown) {
             int k = i_;

@@ -284,8 +284,9 @@ std::string RepeatedChoice(const std::string& alternative, std::size_t copies) {
 
 // Pictures without repetitions nested in repetitions, at their costliest
 // (long pictures, one pass of every alternative per character of a long
-// text), stay far below the step budget and get their true answers.
-TEST(PictureMatcherTest, OrdinaryPicturesStayFarBelowTheStepBudget) {
+// text), stay well below the step budget and get their true answers; the
+// sample picture and the short ones take a few dozen steps.
+TEST(PictureMatcherTest, OrdinaryPicturesStayWellBelowTheStepBudget) {
     const std::string digits(255, '7');
     const struct {
         std::string picture;
@@ -317,7 +318,7 @@ TEST(PictureMatcherTest, OrdinaryPicturesStayFarBelowTheStepBudget) {
         ShortString text(row.text);
         PictureMatcher matcher(picture, text);
         static_cast<void>(matcher.MatchAlternatives(matcher.PictureEnd()));
-        EXPECT_LT(matcher.StepsSpent(), PictureMatcher::StepBudget / 3);
+        EXPECT_LT(matcher.StepsSpent(), PictureMatcher::StepBudget / 2);
     }
 }
 
