@@ -87,6 +87,16 @@ const WorstCase worstCases[] = {
          return alternatives;
      }() + "#}"),
      std::string(255, '7')},
+    // One repetition of many alternatives, each entering nested optional
+    // groups before it fails: the costliest shape without nested repetitions.
+    {"repeated_nested_optionals", Cut([] {
+         std::string picture = "*{";
+         for (int k = 0; k < 19; ++k) {
+             picture += "[[[[[#]]]]]a,";
+         }
+         return picture + "#}";
+     }()),
+     std::string(255, '7')},
     {"optional_chain", Cut([] {
          std::string picture;
          while (picture.size() < 250) {
