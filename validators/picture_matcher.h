@@ -33,14 +33,19 @@
 //   which no element's test looks at, so the next pass takes the same path
 //   and leaves the same text), so it ends the repetition: a counted one
 //   answers that pass's result (exactly what the remaining passes would
-//   give), one without a count answers CompleteOpen. A text holds at most 255
-//   spaces, so a repetition makes at most 511 passes.
-// - The work of one match is bounded: after StepBudget steps (elements tried,
-//   picture characters skipped and count digits read) the match gives up and
-//   answers Mismatch.
-//   Pictures that nest repetitions of alternatives which re-read the same
-//   text could otherwise need time exponential in the picture's length;
-//   every picture of ordinary shape finishes far below the budget.
+//   give), one without a count answers CompleteOpen. Nothing turns a
+//   character into a space, so a repetition makes at most 511 passes.
+// - The work of one match is bounded: after StepBudget steps (a step for
+//   every element tried, every picture character walked over when an
+//   element's end is first found, every count digit read and every later
+//   look-up of an element's or alternative's end) the match gives up and
+//   answers Mismatch. Pictures that nest repetitions of alternatives which
+//   re-read the same text could otherwise need time exponential in the
+//   picture's length. A picture without repetitions nested in repetitions
+//   takes at most one pass of its alternatives per character of the text and
+//   stays well below the budget (under 90,000 steps for the costliest such
+//   pictures of 254 characters against 255 characters; the time field's
+//   picture takes a few dozen).
 class PictureMatcher {
 public:
     // The number of steps after which a match gives up with Mismatch.
