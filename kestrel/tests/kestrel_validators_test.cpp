@@ -60,15 +60,15 @@ TEST(CaseValidatorTest, ConvertsTheLastCharacter) {
         const char* text;
         const char* after;
     } rows[] = {
-        {CaseMode::Upper, "a", "A"},     {CaseMode::Upper, "ABc", "ABC"},
+        {CaseMode::Upper, "a", "A"},       {CaseMode::Upper, "ABc", "ABC"},
         {CaseMode::Upper, "AxBC", "AxBC"},  // typed between A and B: x keeps its case
-        {CaseMode::Upper, "z{", "z{"},   {CaseMode::Upper, "`", "`"},
-        {CaseMode::Lower, "A", "a"},     {CaseMode::Lower, "aB", "ab"},
-        {CaseMode::Lower, "ab1", "ab1"}, {CaseMode::Lower, "ab.", "ab."},
-        {CaseMode::Lower, "Z[", "Z["},   {CaseMode::Lower, "@", "@"},
-        {CaseMode::Mixed, "aB", "aB"},   {CaseMode::Mixed, "Ab", "Ab"},
+        {CaseMode::Upper, "z{", "z{"},     {CaseMode::Upper, "`", "`"},
+        {CaseMode::Lower, "A", "a"},       {CaseMode::Lower, "aB", "ab"},
+        {CaseMode::Lower, "ab1", "ab1"},   {CaseMode::Lower, "ab.", "ab."},
+        {CaseMode::Lower, "Z[", "Z["},     {CaseMode::Lower, "@", "@"},
+        {CaseMode::Mixed, "aB", "aB"},     {CaseMode::Mixed, "Ab", "Ab"},
         {CaseMode::Upper, "\xe9", "\xe9"}, {CaseMode::Lower, "\xc9", "\xc9"},
-        {CaseMode::Upper, "", ""},       {CaseMode::Lower, "", ""},
+        {CaseMode::Upper, "", ""},         {CaseMode::Lower, "", ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.text) + " mode " + std::to_string(static_cast<int>(row.mode)));
@@ -91,14 +91,29 @@ TEST(CaseValidatorTest, UpperDecidesWhenBothBitsAreSet) {
     EXPECT_EQ(text.View(), "aB");
 }
 
-TEST(CaseValidatorTest, TypingAtTheEndInUpperModeShowsCapitals) {
-    CaseValidator validator(CaseMode::Upper);
-    ShortString text;
-    for (char typed : {'a', 'b', 'c'}) {
-        ASSERT_TRUE(text.Append(typed));
-        EXPECT_TRUE(validator.CheckPartial(text, false));
+// Typing at the end of the field, one character at a time, as the field
+// hands each new text to the partial check.
+TEST(CaseValidatorTest, TypingAtTheEndShowsTheConvertedText) {
+    const struct {
+        CaseMode mode;
+        const char* typed;
+        const char* shown;
+    } rows[] = {
+        {CaseMode::Upper, "abc", "ABC"},
+        {CaseMode::Lower, "AB", "ab"},
+        {CaseMode::Lower, "A1.", "a1."},
+        {CaseMode::Mixed, "aBc", "aBc"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.typed) + " mode " + std::to_string(static_cast<int>(row.mode)));
+        CaseValidator validator(row.mode);
+        ShortString text;
+        for (const char* typed = row.typed; *typed != '\0'; ++typed) {
+            ASSERT_TRUE(text.Append(*typed));
+            EXPECT_TRUE(validator.CheckPartial(text, false));
+        }
+        EXPECT_EQ(text.View(), row.shown);
     }
-    EXPECT_EQ(text.View(), "ABC");
 }
 
 }  // namespace
