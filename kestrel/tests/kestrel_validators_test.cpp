@@ -105,7 +105,8 @@ TEST(CaseValidatorTest, TypingAtTheEndShowsTheConvertedText) {
         {CaseMode::Mixed, "aBc", "aBc"},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(std::string(row.typed) + " mode " + std::to_string(static_cast<int>(row.mode)));
+        SCOPED_TRACE(std::string(row.typed) + " mode " +
+                     std::to_string(static_cast<int>(row.mode)));
         CaseValidator validator(row.mode);
         ShortString text;
         for (const char* typed = row.typed; *typed != '\0'; ++typed) {
