@@ -76,7 +76,7 @@ struct dos_registers {
 // returns, the machine's execute never returns either, so at that point its
 // frames must hold nothing that needs destroying.
 class dos_machine {
-  public:
+public:
     virtual ~dos_machine() = default;
 
     // Performs the call in registers and leaves its result there.

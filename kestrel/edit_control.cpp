@@ -42,7 +42,9 @@ TransferDirection ToTransferDirection(ExchangeDirection direction) {
 EditControl::EditControl(WindowObject* parent, int id, std::uint16_t bufferSize)
     : WindowObject(parent, id), textBufferSize(bufferSize) {}
 
-EditControl::~EditControl() { AttachValidator(nullptr); }
+EditControl::~EditControl() {
+    AttachValidator(nullptr);
+}
 
 void EditControl::AttachValidator(std::unique_ptr<Validator> validator) {
     validator_.reset();

@@ -34,17 +34,17 @@ void InstallSignalHandlers() {
 int main() {
     using terminal::TerminalScreen;
     if (!TerminalScreen::IsTerminal()) {
-        std::fputs("kestrel: this program runs in a terminal; its standard input and output "
-                   "must be a terminal.\n",
-                   stderr);
+        std::fputs(
+            "kestrel: this program runs in a terminal; its standard input and output "
+            "must be a terminal.\n",
+            stderr);
         return cannotStartStatus;
     }
     if (const auto size = TerminalScreen::CurrentSize();
         size && !TerminalScreen::LargeEnough(*size)) {
-        std::fprintf(stderr,
-                     "kestrel: the terminal has %d x %d cells; kestrel needs at least %d x %d.\n",
-                     size->columns, size->rows, TerminalScreen::minimumColumns,
-                     TerminalScreen::minimumRows);
+        std::fprintf(
+            stderr, "kestrel: the terminal has %d x %d cells; kestrel needs at least %d x %d.\n",
+            size->columns, size->rows, TerminalScreen::minimumColumns, TerminalScreen::minimumRows);
         return cannotStartStatus;
     }
     std::string error;

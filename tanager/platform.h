@@ -35,7 +35,7 @@ inline constexpr int IDNO = 7;
 
 // The Windows profile: the sections and keys of WIN.INI.
 class profile_services {
-  public:
+public:
     virtual ~profile_services() = default;
 
     // GetProfileString. Copies the value of `key` in `section` into `buffer`,
@@ -55,7 +55,7 @@ class profile_services {
 
 // The windowing services: which windows exist and the message box.
 class window_services {
-  public:
+public:
     virtual ~window_services() = default;
 
     // GetActiveWindow. The window active at this moment, possibly another

@@ -7,8 +7,8 @@ void ComboBoxControl::OnBound() {
 }
 
 int ComboBoxControl::AddEntry(const char* text) {
-    return static_cast<int>(platform::SendWindowMessage(Handle(), platform::CB_ADDSTRING, 0,
-                                                        reinterpret_cast<platform::LongParam>(text)));
+    return static_cast<int>(platform::SendWindowMessage(
+        Handle(), platform::CB_ADDSTRING, 0, reinterpret_cast<platform::LongParam>(text)));
 }
 
 void ComboBoxControl::Select(int index) {

@@ -18,9 +18,9 @@ int DialogWindow::RunModal() {
     }
     modal_ = true;
     const WindowHandle owner = Parent() != nullptr ? Parent()->Handle() : nullptr;
-    const int result = platform::RunDialogFromTemplate(
-        templateName_.c_str(), owner, &DialogWindow::DialogProcedure,
-        reinterpret_cast<LongParam>(this));
+    const int result = platform::RunDialogFromTemplate(templateName_.c_str(), owner,
+                                                       &DialogWindow::DialogProcedure,
+                                                       reinterpret_cast<LongParam>(this));
     modal_ = false;
     // A DeferredFieldError still queued when the dialog ended is never
     // handled; without this, no field would check on focus loss again.
@@ -31,7 +31,9 @@ int DialogWindow::RunModal() {
     return result;
 }
 
-void DialogWindow::EndWith(int result) { platform::EndDialog(Handle(), result); }
+void DialogWindow::EndWith(int result) {
+    platform::EndDialog(Handle(), result);
+}
 
 void DialogWindow::HandleOk() {
     if (!ReadyToClose()) {
@@ -41,7 +43,9 @@ void DialogWindow::HandleOk() {
     EndWith(1);
 }
 
-void DialogWindow::HandleCancel() { EndWith(2); }
+void DialogWindow::HandleCancel() {
+    EndWith(2);
+}
 
 void DialogWindow::ExchangeData(ExchangeDirection /*direction*/) {}
 

@@ -39,4 +39,6 @@ void* AllocateProgramMemory(std::size_t size) {
     return block;
 }
 
-void ReleaseProgramMemory(void* block) { platform::ReleaseMemory(block); }
+void ReleaseProgramMemory(void* block) {
+    platform::ReleaseMemory(block);
+}

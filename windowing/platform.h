@@ -52,9 +52,9 @@ inline constexpr unsigned WM_KEYUP = 0x0101;
 inline constexpr unsigned WM_CHAR = 0x0102;  // word: character code 0 to 255
 inline constexpr unsigned WM_SYSKEYDOWN = 0x0104;
 inline constexpr unsigned WM_SYSCHAR = 0x0106;
-inline constexpr unsigned WM_INITDIALOG = 0x0110;  // value: the creation parameter
-inline constexpr unsigned WM_COMMAND = 0x0111;     // word: id | code << 16, value: control
-inline constexpr unsigned WM_SYSCOMMAND = 0x0112;  // word: SC_ command
+inline constexpr unsigned WM_INITDIALOG = 0x0110;   // value: the creation parameter
+inline constexpr unsigned WM_COMMAND = 0x0111;      // word: id | code << 16, value: control
+inline constexpr unsigned WM_SYSCOMMAND = 0x0112;   // word: SC_ command
 inline constexpr unsigned WM_LBUTTONDOWN = 0x0201;  // value: x | y << 16, client cells
 inline constexpr unsigned WM_LBUTTONUP = 0x0202;
 inline constexpr unsigned WM_USER = 0x0400;
@@ -163,12 +163,18 @@ inline constexpr int IDNO = 7;
 inline constexpr WordParam MakeCommandWord(unsigned id, unsigned code) {
     return (id & 0xFFFFu) | (static_cast<WordParam>(code & 0xFFFFu) << 16);
 }
-inline constexpr unsigned CommandId(WordParam word) { return word & 0xFFFFu; }
-inline constexpr unsigned CommandCode(WordParam word) { return (word >> 16) & 0xFFFFu; }
+inline constexpr unsigned CommandId(WordParam word) {
+    return word & 0xFFFFu;
+}
+inline constexpr unsigned CommandCode(WordParam word) {
+    return (word >> 16) & 0xFFFFu;
+}
 inline constexpr LongParam MakeSelection(unsigned start, unsigned end) {
     return static_cast<LongParam>((start & 0xFFFFu) | ((end & 0xFFFFu) << 16));
 }
-inline constexpr unsigned SelectionStart(MessageResult selection) { return selection & 0xFFFFu; }
+inline constexpr unsigned SelectionStart(MessageResult selection) {
+    return selection & 0xFFFFu;
+}
 inline constexpr unsigned SelectionEnd(MessageResult selection) {
     return (selection >> 16) & 0xFFFFu;
 }
@@ -219,8 +225,8 @@ void* BoundWindowObject(WindowHandle window);
 // Replaces the window's procedure and answers the previous one, which then
 // stands for the window's ordinary processing.
 WindowProcedure SubclassWindow(WindowHandle window, WindowProcedure procedure);
-MessageResult CallWindowProcedure(WindowProcedure procedure, WindowHandle window,
-                                  unsigned message, WordParam word, LongParam value);
+MessageResult CallWindowProcedure(WindowProcedure procedure, WindowHandle window, unsigned message,
+                                  WordParam word, LongParam value);
 
 // --- Messages ----------------------------------------------------------------
 

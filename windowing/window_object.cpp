@@ -18,13 +18,21 @@ WindowObject::~WindowObject() {
     }
 }
 
-void* WindowObject::operator new(std::size_t size) noexcept { return AllocateProgramMemory(size); }
+void* WindowObject::operator new(std::size_t size) noexcept {
+    return AllocateProgramMemory(size);
+}
 
-void WindowObject::operator delete(void* block) noexcept { ReleaseProgramMemory(block); }
+void WindowObject::operator delete(void* block) noexcept {
+    ReleaseProgramMemory(block);
+}
 
 platform::WindowClass WindowObject::WindowClassSettings() const {
-    return {"WindowObject", 0, platform::IDI_APPLICATION, platform::IDC_ARROW,
-            platform::COLOR_WINDOW + 1, &platform::DefaultWindowProcedure};
+    return {"WindowObject",
+            0,
+            platform::IDI_APPLICATION,
+            platform::IDC_ARROW,
+            platform::COLOR_WINDOW + 1,
+            &platform::DefaultWindowProcedure};
 }
 
 bool WindowObject::Create() {
@@ -32,9 +40,9 @@ bool WindowObject::Create() {
     WindowHandle window = nullptr;
     if (platform::RegisterWindowClass(windowClass)) {
         const WindowHandle parentWindow = parent_ != nullptr ? parent_->Handle() : nullptr;
-        window = platform::CreateWindowOfClass(
-            windowClass.name, title.c_str(), style, platform::CW_USEDEFAULT, 0,
-            platform::CW_USEDEFAULT, 0, parentWindow, menu);
+        window = platform::CreateWindowOfClass(windowClass.name, title.c_str(), style,
+                                               platform::CW_USEDEFAULT, 0, platform::CW_USEDEFAULT,
+                                               0, parentWindow, menu);
     }
     if (window == nullptr) {
         status = WindowStatus::PlatformFailure;

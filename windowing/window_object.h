@@ -11,9 +11,11 @@
 // The status word of window and application objects.
 struct WindowStatus {
     static constexpr std::int16_t Usable = 0;
-    static constexpr std::int16_t PlatformFailure = -1;  // the window or dialog could not be made or run
+    // The platform failed to create or run the window or dialog.
+    static constexpr std::int16_t PlatformFailure = -1;
     static constexpr std::int16_t MemoryLow = -2;
-    static constexpr std::int16_t BindFailure = -4;  // children could not be bound to their controls
+    // The dialog failed to bind its child objects to its controls.
+    static constexpr std::int16_t BindFailure = -4;
     static constexpr std::int16_t MainWindowFailure = -5;
 };
 

@@ -17,7 +17,7 @@
 // directories of the drives live in this object: folders of the host are only
 // looked at, never entered, so the process keeps its working directory.
 class host_machine : public dos_machine {
-  public:
+public:
     // prefix: the folder that holds dosdevices/. working_directory: an
     // absolute path, for the default drive and its current directory (its
     // root when the path below the drive's folder is longer than 63
@@ -34,7 +34,7 @@ class host_machine : public dos_machine {
 
     void execute(dos_registers& registers) override;
 
-  private:
+private:
     struct outcome {
         bool failed = false;
         std::uint16_t value = 0;

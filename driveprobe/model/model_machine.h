@@ -20,7 +20,7 @@ enum class drive_condition { absent, ready, no_medium, unreadable };
 enum class output_kind { screen, file, device };
 
 class model_machine : public dos_machine {
-  public:
+public:
     // All drives absent, the default drive C:, output to the screen.
     model_machine() = default;
 
@@ -58,7 +58,7 @@ class model_machine : public dos_machine {
 
     void execute(dos_registers& registers) override;
 
-  private:
+private:
     struct drive {
         drive_condition condition = drive_condition::absent;
         std::vector<std::string> directories;

@@ -11,7 +11,7 @@
 namespace {
 
 class attached {
-  public:
+public:
     explicit attached(model_machine& machine) { dos_attach_machine(&machine); }
     ~attached() { dos_attach_machine(nullptr); }
     attached(const attached&) = delete;

@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 //   c: to drive_c, which holds the working directory drive_c/work,
 //   d: has no entry at all, e: leads to drive_e, a ready folder.
 class prepared_prefix {
-  public:
+public:
     prepared_prefix() {
         char pattern[] = "/tmp/driveprobe-prefix-XXXXXX";
         root = mkdtemp(pattern);

@@ -293,7 +293,8 @@ private:
             }
         }
         if (rest.size() == 1 && std::isalnum(static_cast<unsigned char>(rest[0]))) {
-            const auto key = static_cast<unsigned>(std::toupper(static_cast<unsigned char>(rest[0])));
+            const auto key =
+                static_cast<unsigned>(std::toupper(static_cast<unsigned char>(rest[0])));
             pending_.push_back(model::KeyPress(key, shift, alt));
             return;
         }
@@ -384,8 +385,8 @@ private:
             ExpectBox(line, w[2], w[4], w[6]);
         } else if (what == "no" && w.size() == 3 && w[2] == "box") {
             if (model::MessageBoxes().size() > boxesSeen_) {
-                Fail(line.number, "a box " + Quoted(model::MessageBoxes()[boxesSeen_].text) +
-                                      " was shown");
+                Fail(line.number,
+                     "a box " + Quoted(model::MessageBoxes()[boxesSeen_].text) + " was shown");
                 boxesSeen_ = model::MessageBoxes().size();
             }
         } else if ((what == "checked" || what == "unchecked") && w.size() == 3) {
@@ -447,7 +448,8 @@ private:
         std::string actual = "none";
         if (focus != nullptr) {
             const auto state = model::StateOf(focus);
-            actual = state->kind == model::WindowKind::MessageBox ? "box" : std::to_string(state->id);
+            actual =
+                state->kind == model::WindowKind::MessageBox ? "box" : std::to_string(state->id);
         }
         if (actual != target) {
             Fail(line.number, "the focus is on " + actual);

@@ -134,16 +134,22 @@ private:
     std::function<void(FieldsDialog&)> setUp_;
 };
 
-platform::WindowHandle Field(int id) { return model::FindControl(id); }
+platform::WindowHandle Field(int id) {
+    return model::FindControl(id);
+}
 
-std::string TextOf(int id) { return model::StateOf(Field(id))->text; }
+std::string TextOf(int id) {
+    return model::StateOf(Field(id))->text;
+}
 
 std::pair<unsigned, unsigned> SelectionOf(int id) {
     const auto state = model::StateOf(Field(id));
     return {state->selectionStart, state->selectionEnd};
 }
 
-int FocusId() { return platform::GetDlgCtrlID(platform::GetFocus()); }
+int FocusId() {
+    return platform::GetDlgCtrlID(platform::GetFocus());
+}
 
 // The user's part of a test: inputs and checks in order. Each input is made
 // when the program asks for it, so that a click can name a control of the
@@ -221,8 +227,8 @@ TEST_F(ValidatedEditTest, AmendedTextIsWrittenBackAndTheCaretFollowsAtTheEnd) {
         unsigned caret;
     };
     const Row rows[] = {
-        {"1", 0, "1plus", 5},    // at the end the caret follows the new end
-        {"12", 1, "1plus2", 6},  // a caret that lands on the old end follows too
+        {"1", 0, "1plus", 5},      // at the end the caret follows the new end
+        {"12", 1, "1plus2", 6},    // a caret that lands on the old end follows too
         {"123", 2, "1plus23", 2},  // a caret before the old end stays
     };
     for (const Row& row : rows) {
@@ -418,13 +424,15 @@ TEST_F(ValidatedEditTest, FocusGoingOutsideTheProgramIsNotChecked) {
 
 TEST_F(ValidatedEditTest, DialogEndingWithAFieldErrorQueuedKeepsLaterFocusChecks) {
     Script first;
-    first.Check([] {
-             platform::PostWindowMessage(platform::GetParent(Field(101)),
-                                         FieldsDialog::MoveOnAndEnd);
-         })
+    first
+        .Check([] {
+            platform::PostWindowMessage(platform::GetParent(Field(101)),
+                                        FieldsDialog::MoveOnAndEnd);
+        })
         .Then(model::KeyPress(platform::VK_SHIFT));
     model::SetInputSource(&first);
-    auto* dialog = new FieldsDialog([](FieldsDialog& d) { Attach(d.first, new RefusingValidator); });
+    auto* dialog =
+        new FieldsDialog([](FieldsDialog& d) { Attach(d.first, new RefusingValidator); });
     EXPECT_EQ(dialog->RunModal(), 2);
     delete dialog;
     EXPECT_EQ(Boxes(), 0u);

@@ -7,7 +7,7 @@
 namespace tanager {
 
 class terminal_windows : public window_services {
-  public:
+public:
     // Always `no_window`: a terminal has no active window.
     window_handle get_active_window() override;
 

@@ -13,7 +13,7 @@ namespace tanager {
 std::string win_ini_path_from_environment();
 
 class win_ini_profile : public profile_services {
-  public:
+public:
     // Works on the file at `file_path`, which need not exist yet.
     explicit win_ini_profile(std::string file_path) : path(std::move(file_path)) {}
 
@@ -32,7 +32,7 @@ class win_ini_profile : public profile_services {
     // writing fails (for instance a full disk).
     int write_profile_string(const char* section, const char* key, const char* value) override;
 
-  private:
+private:
     std::string path;
 };
 

@@ -9,7 +9,7 @@
 namespace tanager {
 
 class call_record {
-  public:
+public:
     // Appends `line`. When `echo_to_standard_error` is set, the line is also
     // written to standard error at once, unbuffered, so that a process that
     // ends abruptly still shows its calls.
@@ -19,7 +19,7 @@ class call_record {
 
     bool echo_to_standard_error = false;
 
-  private:
+private:
     std::vector<std::string> recorded_lines;
 };
 

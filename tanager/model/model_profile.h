@@ -11,7 +11,7 @@
 namespace tanager {
 
 class model_profile : public profile_services {
-  public:
+public:
     explicit model_profile(call_record& calls) : record(calls) {}
 
     // Sets `key` in `section` to `value` without recording a call, adding the
@@ -29,7 +29,7 @@ class model_profile : public profile_services {
                            char* buffer, int size) override;
     int write_profile_string(const char* section, const char* key, const char* value) override;
 
-  private:
+private:
     struct entry {
         std::string key;
         std::string value;

@@ -10,7 +10,7 @@
 namespace tanager {
 
 class model_windows : public window_services {
-  public:
+public:
     explicit model_windows(call_record& calls) : record(calls) {}
 
     // The answers of successive GetActiveWindow calls; `no_window` once the
@@ -28,7 +28,7 @@ class model_windows : public window_services {
     int message_box(window_handle owner, const char* text, const char* caption,
                     unsigned style) override;
 
-  private:
+private:
     call_record& record;
 };
 

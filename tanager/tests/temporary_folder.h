@@ -16,7 +16,7 @@
 namespace tanager::testing {
 
 class temporary_folder {
-  public:
+public:
     temporary_folder() {
         char name[] = "/tmp/tanager-test-XXXXXX";
         folder = mkdtemp(name) != nullptr ? name : "";
@@ -37,7 +37,7 @@ class temporary_folder {
 
     const std::string& path() const { return folder; }
 
-  private:
+private:
     std::string folder;
 };
 

@@ -12,7 +12,7 @@ struct ModelWindow;
 // release on it, or by Space while it has the focus; group boxes and static
 // texts take no input and never the focus.
 class ButtonModel {
-  public:
+public:
     static platform::MessageResult Procedure(platform::WindowHandle window, unsigned message,
                                              platform::WordParam word, platform::LongParam value);
     static platform::MessageResult StaticProcedure(platform::WindowHandle window, unsigned message,

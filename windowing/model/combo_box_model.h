@@ -16,7 +16,7 @@ struct ModelWindow;
 // closes the list. A program's CB_SETCURSEL sends no notification; a user's
 // change of the selection sends CBN_SELCHANGE.
 class ComboBoxModel {
-  public:
+public:
     static platform::MessageResult Procedure(platform::WindowHandle window, unsigned message,
                                              platform::WordParam word, platform::LongParam value);
 
@@ -26,7 +26,7 @@ class ComboBoxModel {
     int highlighted = -1;
     unsigned limit = 0;
 
-  private:
+private:
     static void Choose(ModelWindow& window, int index);
     static void PressKey(ModelWindow& window, unsigned key, bool alt);
 };

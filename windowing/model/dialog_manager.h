@@ -11,7 +11,7 @@ struct ModelWindow;
 // the focus control asks for Tab with DLGC_WANTTAB), Enter as command 1 (or
 // the focused push button's id), Escape as command 2, and Alt+mnemonic.
 class DialogManager {
-  public:
+public:
     static int Run(const char* templateName, platform::WindowHandle owner,
                    platform::DialogProcedure procedure, platform::LongParam initialValue);
     static bool End(platform::WindowHandle dialog, int result);
@@ -25,7 +25,7 @@ class DialogManager {
     // false for every other message, which the caller then dispatches.
     static bool HandleKeyboard(platform::WindowHandle dialog, const platform::Message& message);
 
-  private:
+private:
     static void MoveFocus(ModelWindow& dialog, bool backward);
     static platform::WindowHandle NextTabStop(ModelWindow& dialog, int from, bool backward);
     static void FocusControl(platform::WindowHandle control);

@@ -12,7 +12,7 @@ struct ModelWindow;
 // 8-bit characters with a selection made of an anchor and a caret (the end
 // that moves) and a typing limit. The text itself is the window's text.
 class EditControlModel {
-  public:
+public:
     static constexpr unsigned defaultLimit = 30000;
 
     static platform::MessageResult Procedure(platform::WindowHandle window, unsigned message,
@@ -25,7 +25,7 @@ class EditControlModel {
     unsigned SelectionStart() const { return anchor < caret ? anchor : caret; }
     unsigned SelectionEnd() const { return anchor < caret ? caret : anchor; }
 
-  private:
+private:
     static void TypeCharacter(ModelWindow& window, unsigned char character);
     static void PressKey(ModelWindow& window, unsigned key);
     static void DeleteSelection(ModelWindow& window);

@@ -11,14 +11,14 @@ struct ModelWindow;
 // behind earlier input messages. Only the active window and its children take
 // input; a disabled target drops it.
 class InputTranslator {
-  public:
+public:
     static void Handle(const Input& input);
 
     // The deepest enabled, visible window at the screen cell inside top, or
     // none when the cell is outside it or the window there is disabled.
     static WindowHandle HitTest(WindowHandle top, int column, int row);
 
-  private:
+private:
     static void HandleKey(const Input& input);
     static void HandleCharacter(const Input& input);
     static void ClickCell(WindowHandle top, int column, int row);

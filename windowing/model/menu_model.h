@@ -14,7 +14,7 @@ struct ModelWindow;
 // each as wide as its text (without the & marker) plus two. An open pop-up is
 // drawn below its bar item, one row per item.
 class MenuModel {
-  public:
+public:
     static platform::MenuHandle Load(const char* name);
     static const std::vector<MenuItemState>* Items(platform::MenuHandle menu);
     static bool HasCommand(const ModelWindow& window, unsigned command);
@@ -28,7 +28,7 @@ class MenuModel {
     // A click for the active window; true when the menu took it.
     static bool HandleClick(WindowHandle active, int column, int row);
 
-  private:
+private:
     static void Choose(ModelWindow& window, unsigned command);
 };
 

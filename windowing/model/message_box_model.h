@@ -16,7 +16,7 @@ struct ModelWindow;
 // buttons on the row above the bottom frame. It runs a nested loop until a
 // button is pressed.
 class MessageBoxModel {
-  public:
+public:
     static int Show(WindowHandle owner, const char* text, const char* caption, unsigned style);
     static platform::MessageResult Procedure(platform::WindowHandle window, unsigned message,
                                              platform::WordParam word, platform::LongParam value);
@@ -33,7 +33,7 @@ class MessageBoxModel {
     unsigned style = 0;
     std::string text;
 
-  private:
+private:
     static void PressKey(ModelWindow& window, unsigned key);
     static void PressLetter(ModelWindow& window, unsigned char letter);
 };

@@ -15,7 +15,7 @@ enum class PumpResult {
 // a message box): a posted message first, then a message that earlier input
 // produced, then WM_QUIT, and only then the next user input.
 class MessagePump {
-  public:
+public:
     static PumpResult PumpOne(platform::Message& message);
 };
 

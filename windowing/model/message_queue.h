@@ -10,7 +10,7 @@ namespace model {
 // The thread's message queue: posted messages come before the messages that
 // user input produced, and WM_QUIT comes when both are empty.
 class MessageQueue {
-  public:
+public:
     void Post(const platform::Message& message);
     void PostInput(const platform::Message& message);
     // Only one WM_QUIT is ever pending; a second request keeps the first code.
@@ -22,7 +22,7 @@ class MessageQueue {
     // The pending WM_QUIT's exit code, consuming it, or none.
     std::optional<int> TakeQuit();
 
-  private:
+private:
     std::deque<platform::Message> posted_;
     std::deque<platform::Message> input_;
     std::optional<int> quit_;

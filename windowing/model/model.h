@@ -62,7 +62,7 @@ Input ChooseMenu(unsigned command);
 Input CloseActiveWindow();
 
 class InputSource {
-  public:
+public:
     virtual ~InputSource() = default;
     // The next user input, waiting for it if need be; none when input has
     // ended for good.
@@ -73,14 +73,14 @@ class InputSource {
 // when the program next waits for input, after everything before it has been
 // handled.
 class ScriptedInput : public InputSource {
-  public:
+public:
     ScriptedInput& Then(Input input);
     ScriptedInput& Type(std::string_view characters);  // one Character input each
     ScriptedInput& Check(std::function<void()> check);
     std::optional<Input> NextInput() override;
     bool Finished() const;
 
-  private:
+private:
     struct Step {
         std::optional<Input> input;
         std::function<void()> check;
@@ -169,7 +169,7 @@ struct WindowState {
     int highlighted = -1;  // the entry under the keyboard while dropped down
     // Message boxes.
     unsigned boxStyle = 0;
-    std::string boxText;  // the message, with its line feeds; the caption is text
+    std::string boxText;       // the message, with its line feeds; the caption is text
     std::vector<int> buttons;  // IDOK ... in order
     int focusedButton = 0;
 };

@@ -18,7 +18,7 @@ namespace model {
 // The whole state of the in-process platform. There is one instance; Reset()
 // replaces it with a fresh one without sending any message.
 class ModelState {
-  public:
+public:
     static ModelState& Get();
     static void Reset();
 
@@ -57,7 +57,7 @@ class ModelState {
     ResourceScript resources;
     std::vector<std::unique_ptr<std::vector<MenuItemState>>> menus;
 
-  private:
+private:
     ModelState();
     std::map<WindowHandle, ModelWindow*> live_;
     std::vector<std::unique_ptr<ModelWindow>> all_;

@@ -18,7 +18,7 @@ struct Token {
 };
 
 class Reader {
-  public:
+public:
     explicit Reader(std::string_view script) : script_(script) { Advance(); }
 
     const Token& Peek() const { return current_; }
@@ -84,7 +84,7 @@ class Reader {
     }
     bool AtEnd() const { return IsWord("END") || IsSymbol('}'); }
 
-  private:
+private:
     std::optional<long> Term() {
         bool negative = false;
         if (IsSymbol('-')) {

@@ -37,7 +37,7 @@ struct DialogTemplate {
 // and may be joined with `|`. Comments (// and /* */) and lines starting
 // with # are skipped; "" inside a string stands for a quote.
 class ResourceScript {
-  public:
+public:
     // Reads every template of the script; false, keeping none of them, when
     // the script cannot be read, with error naming the line and the reason.
     bool Load(std::string_view script, std::string* error);
@@ -45,7 +45,7 @@ class ResourceScript {
     const DialogTemplate* FindDialog(std::string_view name) const;
     const std::vector<MenuItemState>* FindMenu(std::string_view name) const;
 
-  private:
+private:
     std::map<std::string, DialogTemplate> dialogs_;
     std::map<std::string, std::vector<MenuItemState>> menus_;
 };

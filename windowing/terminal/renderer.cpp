@@ -141,9 +141,13 @@ void FramedWindow(const Rect& rect, std::string_view caption, bool active, bool 
     TitleRow(rect, caption, active, closable);
 }
 
-bool IsActive(WindowHandle window) { return model::ActiveWindow() == window; }
+bool IsActive(WindowHandle window) {
+    return model::ActiveWindow() == window;
+}
 
-WindowHandle FocusedControl() { return platform::GetFocus(); }
+WindowHandle FocusedControl() {
+    return platform::GetFocus();
+}
 
 Attributes ControlAttributes(const WindowState& state, bool dialogEnabled) {
     return state.enabled && dialogEnabled ? A_NORMAL : A_DIM;
@@ -181,8 +185,7 @@ void DrawMenuBar(WindowHandle window, const WindowState& state) {
 
 void DrawMainWindow(WindowHandle window, const WindowState& state) {
     FillRect(state.rect, A_NORMAL);
-    TitleRow(state.rect, state.text, IsActive(window),
-             (state.style & platform::WS_SYSMENU) != 0);
+    TitleRow(state.rect, state.text, IsActive(window), (state.style & platform::WS_SYSMENU) != 0);
     DrawMenuBar(window, state);
 }
 
@@ -241,8 +244,7 @@ void DrawComboBox(const WindowState& state, Attributes attributes, bool focused)
         const int row = rect.y + 1 + i;
         Fill(row, rect.x, rect.width, entry);
         PutCell(row, rect.x, highlighted ? U'>' : U' ', entry);
-        PutText(row, rect.x + 1, state.entries[static_cast<std::size_t>(i)], entry,
-                rect.width - 1);
+        PutText(row, rect.x + 1, state.entries[static_cast<std::size_t>(i)], entry, rect.width - 1);
     }
 }
 

@@ -5,7 +5,9 @@
 
 namespace terminal {
 
-TerminalFrontEnd::~TerminalFrontEnd() { Stop(); }
+TerminalFrontEnd::~TerminalFrontEnd() {
+    Stop();
+}
 
 bool TerminalFrontEnd::Start() {
     if (started_) {

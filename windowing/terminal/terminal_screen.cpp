@@ -1,5 +1,6 @@
 #include "terminal_screen.h"
 
+#include <langinfo.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -8,7 +9,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <langinfo.h>
 
 #include "curses_include.h"
 
@@ -101,7 +101,9 @@ void TerminalScreen::Restore() {
     }
 }
 
-bool TerminalScreen::Active() { return screenActive != 0; }
+bool TerminalScreen::Active() {
+    return screenActive != 0;
+}
 
 TerminalScreen::Size TerminalScreen::CurrentScreenSize() {
     int rows = 0;

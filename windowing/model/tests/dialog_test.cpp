@@ -68,7 +68,7 @@ MessageResult TryProcedure(WindowHandle dialog, unsigned message, WordParam word
 }
 
 class Dialogs : public ModelTest {
-  protected:
+protected:
     void SetUp() override {
         ModelTest::SetUp();
         commands.clear();

@@ -65,7 +65,7 @@ inline void Record(WindowHandle window) {
 }
 
 class ModelTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         model::Reset();
         received.clear();

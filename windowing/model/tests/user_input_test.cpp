@@ -14,7 +14,7 @@ using platform::VK_UP;
 using platform::WM_COMMAND;
 
 class UserInput : public ModelTest {
-  protected:
+protected:
     std::vector<Received> CommandsTo(WindowHandle window) {
         std::vector<Received> result;
         for (const Received& entry : received) {
@@ -139,7 +139,7 @@ END
 )";
 
 class Menus : public UserInput {
-  protected:
+protected:
     void SetUp() override {
         UserInput::SetUp();
         std::string error;

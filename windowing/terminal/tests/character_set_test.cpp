@@ -83,13 +83,19 @@ TEST(Utf8DecoderTest, DecodesCharactersAndDropsMalformedSequences) {
         {"\xC3\xA9", {0xE9}},
         {"\xE2\x82\xAC", {0x20AC}},
         {"\xF0\x9F\x98\x80", {0x1F600}},
-        {"\xC3", {}},                      // incomplete: waits for more
-        {"\xC3" "a", {bad}},               // a sequence broken off drops the byte after it
-        {"\x80" "a", {bad, U'a'}},         // a stray continuation byte
-        {"\xC0\xAF", {bad}},               // overlong '/'
-        {"\xED\xA0\x80", {bad}},           // a surrogate
-        {"\xF4\x90\x80\x80", {bad}},       // past U+10FFFF
-        {"\xFF" "b", {bad, U'b'}},
+        {"\xC3", {}},  // incomplete: waits for more
+        {"\xC3"
+         "a",
+         {bad}},  // a sequence broken off drops the byte after it
+        {"\x80"
+         "a",
+         {bad, U'a'}},                // a stray continuation byte
+        {"\xC0\xAF", {bad}},          // overlong '/'
+        {"\xED\xA0\x80", {bad}},      // a surrogate
+        {"\xF4\x90\x80\x80", {bad}},  // past U+10FFFF
+        {"\xFF"
+         "b",
+         {bad, U'b'}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.bytes);

@@ -1,10 +1,11 @@
+#include "key_translator.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "curses_include.h"
-#include "key_translator.h"
 
 namespace terminal {
 namespace {
@@ -80,12 +81,9 @@ TEST(KeyTranslatorTest, MapsTheKeyAfterEscapeToAlt) {
         const char* expected;
     };
     const Row rows[] = {
-        {'f', "alt+key70"},
-        {'P', "alt+shift+key80"},
-        {'7', "alt+key55"},
-        {KEY_F(4), "alt+key115"},
-        {'[', ""},
-        {'\t', ""},
+        {'f', "alt+key70"}, {'P', "alt+shift+key80"},
+        {'7', "alt+key55"}, {KEY_F(4), "alt+key115"},
+        {'[', ""},          {'\t', ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.key);
