@@ -1,3 +1,5 @@
 #include "lookup_validator.h"
 
-bool LookupValidator::CheckComplete(const ShortString& text) { return Contains(text); }
+bool LookupValidator::CheckComplete(const ShortString& text) {
+    return Contains(text);
+}

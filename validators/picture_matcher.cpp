@@ -4,11 +4,17 @@
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
-char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c; }
+char ToUpper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c;
+}
 
 bool IsComplete(PictureResult r) {
     return r == PictureResult::Complete || r == PictureResult::CompleteOpen;
@@ -324,7 +330,9 @@ bool PictureMatcher::WalkElement(int position) {
     return true;
 }
 
-int PictureMatcher::ElementEnd(int scopeEnd) { return SkipElement(i_, scopeEnd); }
+int PictureMatcher::ElementEnd(int scopeEnd) {
+    return SkipElement(i_, scopeEnd);
+}
 
 // Like an element's end, the end of an alternative within a scope is its end
 // within the whole picture, cut at the scope end.

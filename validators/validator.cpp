@@ -6,9 +6,13 @@ void ShowValidatorMessage(const char* text) {
     static_cast<void>(ValidatorMessageHook(nullptr, text, ValidatorCaption, ValidatorMessageStyle));
 }
 
-bool Validator::CheckPartial(ShortString& /*text*/, bool /*suppressFill*/) { return true; }
+bool Validator::CheckPartial(ShortString& /*text*/, bool /*suppressFill*/) {
+    return true;
+}
 
-bool Validator::CheckComplete(const ShortString& /*text*/) { return true; }
+bool Validator::CheckComplete(const ShortString& /*text*/) {
+    return true;
+}
 
 std::uint16_t Validator::TransferValue(ShortString& /*text*/, void* /*buffer*/,
                                        TransferDirection /*direction*/) {

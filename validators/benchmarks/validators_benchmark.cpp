@@ -34,7 +34,9 @@ void CompleteCheck(benchmark::State& state, Make make, const char* finished) {
     }
 }
 
-auto MakePicture = [] { return std::make_unique<PictureValidator>(ShortString("##:## {a,p}m"), true); };
+auto MakePicture = [] {
+    return std::make_unique<PictureValidator>(ShortString("##:## {a,p}m"), true);
+};
 auto MakeFilter = [] { return std::make_unique<FilterValidator>(CharSet{'.', {'0', '9'}}); };
 auto MakeRange = [] { return std::make_unique<RangeValidator>(1, 50); };
 auto MakeLookup = [] {
@@ -65,7 +67,9 @@ std::string ReReading(int depth) {
     return picture;
 }
 
-std::string Cut(std::string picture) { return picture.substr(0, 254); }
+std::string Cut(std::string picture) {
+    return picture.substr(0, 254);
+}
 
 struct WorstCase {
     const char* name;
@@ -78,14 +82,17 @@ const WorstCase worstCases[] = {
     {"rereading_depth40", ReReading(40), std::string(254, '7') + "b"},
     {"nested_groups", Cut(std::string(127, '{') + std::string(127, '}')), std::string(255, 'x')},
     {"nested_repeats", Cut(std::string(251, '*') + "[#]"), std::string(255, '7')},
-    {"many_alternatives", Cut("*{" + [] {
-         std::string alternatives;
-         for (int k = 0; k < 120; ++k) {
-             alternatives += static_cast<char>('A' + k % 26);
-             alternatives += ',';
-         }
-         return alternatives;
-     }() + "#}"),
+    {"many_alternatives",
+     Cut("*{" +
+         [] {
+             std::string alternatives;
+             for (int k = 0; k < 120; ++k) {
+                 alternatives += static_cast<char>('A' + k % 26);
+                 alternatives += ',';
+             }
+             return alternatives;
+         }() +
+         "#}"),
      std::string(255, '7')},
     // One repetition of many alternatives, each entering nested optional
     // groups before it fails: the costliest shape without nested repetitions.

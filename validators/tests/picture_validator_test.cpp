@@ -151,19 +151,11 @@ TEST(PictureValidatorTest, ChecksPictureSyntax) {
         std::string picture;
         bool passes;
     } rows[] = {
-        {"", false},
-        {"a;;", false},  // ends in ";" although that ";" is escaped
-        {"#;", false},
-        {"*", false},
-        {"#*", false},
-        {";*", true},
-        {"]#[", true},  // only the totals count
-        {"{a", false},
-        {"[a]]", false},
-        {"a;]", true},
-        {"{;}}", true},
-        {Sample, true},
-        {std::string(255, '#'), true},
+        {"", false},    {"a;;", false},  // ends in ";" although that ";" is escaped
+        {"#;", false},  {"*", false},    {"#*", false},
+        {";*", true},   {"]#[", true},  // only the totals count
+        {"{a", false},  {"[a]]", false}, {"a;]", true},
+        {"{;}}", true}, {Sample, true},  {std::string(255, '#'), true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.picture);
@@ -331,7 +323,7 @@ TEST(PictureMatcherTest, SpendsAStepOnEveryCountDigit) {
         std::string picture;
         std::size_t minimumSteps;
     } rows[] = {
-        {"*" + zeros + "1#", 200},           // read once
+        {"*" + zeros + "1#", 200},          // read once
         {"{*" + zeros + "1a,#}", 2 * 200},  // read, then skipped on the way to ",#"
     };
     for (const auto& row : rows) {

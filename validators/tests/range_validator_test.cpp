@@ -18,8 +18,8 @@ TEST(FilterValidatorTest, AdmitsOnlyTheCharactersOfItsSet) {
         std::string text;
         bool passes;
     } rows[] = {
-        {"", true},      {"3.14", true},  {"...", true},
-        {"3,14", false}, {"a", false},    {std::string(255, '9'), true},
+        {"", true},      {"3.14", true}, {"...", true},
+        {"3,14", false}, {"a", false},   {std::string(255, '9'), true},
         {"/", false},    {":", false},  // the neighbours of the digit range
     };
     for (const auto& row : rows) {
@@ -39,7 +39,7 @@ TEST(CharSetTest, HoldsRangesAndSingleCharacters) {
     const struct {
         char c;
         bool member;
-    } rows[] = {{'+', true}, {'a', true}, {'b', false}, {'c', true},
+    } rows[] = {{'+', true},  {'a', true},    {'b', false}, {'c', true},
                 {'d', false}, {'\xff', true}, {'\0', false}};
     for (const auto& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.c));
@@ -140,8 +140,8 @@ TEST(RangeValidatorTest, WritesIntegersAsDecimalText) {
     const struct {
         std::int32_t value;
         const char* text;
-    } rows[] = {{0, "0"}, {-5, "-5"}, {50, "50"}, {INT32_MIN, "-2147483648"},
-                {INT32_MAX, "2147483647"}};
+    } rows[] = {
+        {0, "0"}, {-5, "-5"}, {50, "50"}, {INT32_MIN, "-2147483648"}, {INT32_MAX, "2147483647"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
         EXPECT_EQ(Int32ToText(row.value).View(), row.text);

@@ -34,8 +34,12 @@ TEST(SortedStringListTest, OrdersTextsByUnsignedCodes) {
         const char* b;
         int order;
     } rows[] = {
-        {"Goofy", "Mickey", -1}, {"Mickey", "mickey", -1}, {"Mick", "Mickey", -1},
-        {"Mickey", "Mickey", 0}, {"", "", 0},              {"b", "a", 1},
+        {"Goofy", "Mickey", -1},
+        {"Mickey", "mickey", -1},
+        {"Mick", "Mickey", -1},
+        {"Mickey", "Mickey", 0},
+        {"", "", 0},
+        {"b", "a", 1},
         {"\x80", "z", 1},  // codes above 127 sort after ASCII
         {"a ", "a", 1},
     };
@@ -56,8 +60,8 @@ TEST(SortedStringListTest, FindsTextsAndTheirPlaces) {
         const char* text;
         bool found;
         std::size_t index;
-    } rows[] = {{"Donald", true, 0}, {"Goofy", true, 1}, {"Mickey", true, 2}, {"Eve", false, 1},
-                {"Harold", false, 2}, {"Zebra", false, 3}, {"Able", false, 0}, {"", false, 0}};
+    } rows[] = {{"Donald", true, 0},  {"Goofy", true, 1},  {"Mickey", true, 2}, {"Eve", false, 1},
+                {"Harold", false, 2}, {"Zebra", false, 3}, {"Able", false, 0},  {"", false, 0}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
         const SortedStringList::FindResult result = list->Find(ShortString(row.text));
@@ -102,9 +106,9 @@ TEST(StringLookupValidatorTest, AcceptsExactlyTheListedTexts) {
     const struct {
         const char* text;
         bool complete;
-    } rows[] = {{"Mickey", true},   {"Donald", true},   {"Goofy", true},   {"mickey", false},
-                {"MICKEY", false},  {"Mick", false},    {"Mickey ", false}, {" Mickey", false},
-                {"Harold", false},  {"", false}};
+    } rows[] = {{"Mickey", true},  {"Donald", true}, {"Goofy", true},    {"mickey", false},
+                {"MICKEY", false}, {"Mick", false},  {"Mickey ", false}, {" Mickey", false},
+                {"Harold", false}, {"", false}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
         ShortString text(row.text);
@@ -128,7 +132,8 @@ TEST(StringLookupValidatorTest, RefusesEverythingWithoutAList) {
     }
     ASSERT_EQ(RecordedMessageBoxes().size(), 2u);
     for (const RecordedMessageBox& box : RecordedMessageBoxes()) {
-        EXPECT_EQ(box, (RecordedMessageBox{nullptr, "Input not in valid-list", "Validator", 0x0030}));
+        EXPECT_EQ(box,
+                  (RecordedMessageBox{nullptr, "Input not in valid-list", "Validator", 0x0030}));
     }
 }
 
