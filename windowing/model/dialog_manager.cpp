@@ -283,28 +283,11 @@ int DialogManager::Run(const char* templateName, WindowHandle owner,
     }
 
     int result = -1;
-    while (true) {
-        ModelWindow* current = Find(handle);
-        if (current == nullptr) {
-            break;
-        }
-        if (current->dialogEnded) {
-            result = current->dialogResult;
-            break;
-        }
-        Message message;
-        const PumpResult step = MessagePump::PumpOne(message);
-        if (step == PumpResult::RanOut) {
-            break;
-        }
-        if (step == PumpResult::Quit) {
-            state.queue.PostQuit(static_cast<int>(message.word));
-            break;
-        }
-        if (step == PumpResult::Message && !HandleKeyboard(handle, message)) {
-            platform::TranslateKeyMessage(message);
-            platform::DispatchToWindow(message);
-        }
+    const bool ended = MessagePump::RunModal(
+        handle, [handle] { return Find(handle)->dialogEnded; },
+        [handle](const Message& message) { return HandleKeyboard(handle, message); });
+    if (ended) {
+        result = Find(handle)->dialogResult;
     }
 
     platform::DestroyWindow(handle);

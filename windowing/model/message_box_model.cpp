@@ -239,28 +239,8 @@ int MessageBoxModel::Show(WindowHandle owner, const char* text, const char* capt
     }
 
     int answer = 0;
-    while (true) {
-        ModelWindow* box = Find(handle);
-        if (box == nullptr) {
-            break;
-        }
-        if (box->box.answered) {
-            answer = box->box.answer;
-            break;
-        }
-        platform::Message message;
-        const PumpResult result = MessagePump::PumpOne(message);
-        if (result == PumpResult::RanOut) {
-            break;
-        }
-        if (result == PumpResult::Quit) {
-            state.queue.PostQuit(static_cast<int>(message.word));
-            break;
-        }
-        if (result == PumpResult::Message) {
-            platform::TranslateKeyMessage(message);
-            platform::DispatchToWindow(message);
-        }
+    if (MessagePump::RunModal(handle, [handle] { return Find(handle)->box.answered; })) {
+        answer = Find(handle)->box.answer;
     }
 
     platform::DestroyWindow(handle);

@@ -33,4 +33,27 @@ PumpResult MessagePump::PumpOne(platform::Message& message) {
     return PumpResult::InputHandled;
 }
 
+bool MessagePump::RunModal(platform::WindowHandle window, const std::function<bool()>& finished,
+                           const std::function<bool(const platform::Message&)>& takeKey) {
+    while (Find(window) != nullptr) {
+        if (finished()) {
+            return true;
+        }
+        platform::Message message;
+        const PumpResult step = PumpOne(message);
+        if (step == PumpResult::RanOut) {
+            return false;
+        }
+        if (step == PumpResult::Quit) {
+            State().queue.PostQuit(static_cast<int>(message.word));
+            return false;
+        }
+        if (step == PumpResult::Message && !(takeKey && takeKey(message))) {
+            platform::TranslateKeyMessage(message);
+            platform::DispatchToWindow(message);
+        }
+    }
+    return false;
+}
+
 }  // namespace model

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform.h"
 
 namespace model {
@@ -17,6 +19,14 @@ enum class PumpResult {
 class MessagePump {
 public:
     static PumpResult PumpOne(platform::Message& message);
+
+    // The loop of a modal window (a dialog, a message box): pumps, offers
+    // each message to takeKey (the dialog manager; none takes nothing), then
+    // translates and dispatches it, until finished() holds. Also ends when
+    // the window is gone, when input runs out, or on WM_QUIT, which is posted
+    // again for the loop outside. True when finished() ended it.
+    static bool RunModal(platform::WindowHandle window, const std::function<bool()>& finished,
+                         const std::function<bool(const platform::Message&)>& takeKey = {});
 };
 
 }  // namespace model
