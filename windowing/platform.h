@@ -11,7 +11,9 @@
 // The names differ from the Windows API's own where the real headers define
 // a macro of that name (SendMessage, PostMessage, MessageBox, DialogBoxParam,
 // LoadMenu, SetWindowText, GetWindowText, CreateWindow, DefWindowProc ...),
-// so that a Win32 backend can include <windows.h> beside this header.
+// so that a Win32 backend can include <windows.h> after this header. The
+// constants keep their Windows names, which <windows.h> defines as macros:
+// such a backend takes the ones it needs before including it.
 
 #include <cstddef>
 #include <cstdint>
@@ -57,6 +59,13 @@ inline constexpr unsigned WM_COMMAND = 0x0111;      // word: id | code << 16, va
 inline constexpr unsigned WM_SYSCOMMAND = 0x0112;   // word: SC_ command
 inline constexpr unsigned WM_LBUTTONDOWN = 0x0201;  // value: x | y << 16, client cells
 inline constexpr unsigned WM_LBUTTONUP = 0x0202;
+// The clipboard messages of an edit control: cut, copy, paste and clear act on
+// the selection; WM_UNDO takes back the last change (a second one redoes it).
+inline constexpr unsigned WM_CUT = 0x0300;
+inline constexpr unsigned WM_COPY = 0x0301;
+inline constexpr unsigned WM_PASTE = 0x0302;
+inline constexpr unsigned WM_CLEAR = 0x0303;
+inline constexpr unsigned WM_UNDO = 0x0304;
 inline constexpr unsigned WM_USER = 0x0400;
 
 // Edit control messages. EM_GETSEL answers start | end << 16, where end is the
@@ -66,6 +75,8 @@ inline constexpr unsigned EM_GETSEL = 0x0400;
 inline constexpr unsigned EM_SETSEL = 0x0401;
 inline constexpr unsigned EM_GETLINECOUNT = 0x040A;
 inline constexpr unsigned EM_LIMITTEXT = 0x0415;  // word: the most characters the user may type
+inline constexpr unsigned EM_CANUNDO = 0x0416;    // answers 1 when there is a change to undo
+inline constexpr unsigned EM_UNDO = 0x0417;       // as WM_UNDO
 
 // Button messages (check boxes). 1 means checked; setting sends no notification.
 inline constexpr unsigned BM_GETCHECK = 0x0400;
