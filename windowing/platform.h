@@ -53,6 +53,7 @@ inline constexpr unsigned WM_KEYDOWN = 0x0100;  // word: virtual-key code
 inline constexpr unsigned WM_KEYUP = 0x0101;
 inline constexpr unsigned WM_CHAR = 0x0102;  // word: character code 0 to 255
 inline constexpr unsigned WM_SYSKEYDOWN = 0x0104;
+inline constexpr unsigned WM_SYSKEYUP = 0x0105;
 inline constexpr unsigned WM_SYSCHAR = 0x0106;
 inline constexpr unsigned WM_INITDIALOG = 0x0110;   // value: the creation parameter
 inline constexpr unsigned WM_COMMAND = 0x0111;      // word: id | code << 16, value: control

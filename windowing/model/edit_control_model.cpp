@@ -18,7 +18,18 @@ unsigned Clamp(unsigned position, const std::string& text) {
     return std::min<unsigned>(position, static_cast<unsigned>(text.size()));
 }
 
+constexpr unsigned char controlC = 0x03;
+constexpr unsigned char controlV = 0x16;
+constexpr unsigned char controlX = 0x18;
+constexpr unsigned char controlZ = 0x1A;
+
 }  // namespace
+
+void EditControlModel::RememberForUndo(ModelWindow& window) {
+    EditControlModel& edit = window.edit;
+    edit.undo_ = {true, window.text, edit.anchor, edit.caret};
+    edit.typing_ = false;
+}
 
 void EditControlModel::DeleteSelection(ModelWindow& window) {
     EditControlModel& edit = window.edit;
@@ -30,7 +41,11 @@ void EditControlModel::DeleteSelection(ModelWindow& window) {
 void EditControlModel::TypeCharacter(ModelWindow& window, unsigned char character) {
     EditControlModel& edit = window.edit;
     if (character == 8) {
-        if (edit.anchor == edit.caret && edit.caret > 0) {
+        if (edit.anchor == edit.caret && edit.caret == 0) {
+            return;
+        }
+        RememberForUndo(window);
+        if (edit.anchor == edit.caret) {
             edit.anchor = edit.caret - 1;
         }
         DeleteSelection(window);
@@ -43,9 +58,89 @@ void EditControlModel::TypeCharacter(ModelWindow& window, unsigned char characte
     if (kept + 1 > edit.limit) {
         return;
     }
+    const bool continuesTyping = edit.typing_ && edit.undo_.available &&
+                                 edit.anchor == edit.caret && edit.caret == edit.typingEnd_;
+    if (!continuesTyping) {
+        RememberForUndo(window);
+        edit.typing_ = true;
+    }
     DeleteSelection(window);
     window.text.insert(window.text.begin() + edit.caret, static_cast<char>(character));
     edit.anchor = edit.caret = edit.caret + 1;
+    edit.typingEnd_ = edit.caret;
+}
+
+void EditControlModel::CopySelection(ModelWindow& window) {
+    const EditControlModel& edit = window.edit;
+    if (edit.anchor != edit.caret) {
+        State().clipboard =
+            window.text.substr(edit.SelectionStart(), edit.SelectionEnd() - edit.SelectionStart());
+    }
+}
+
+void EditControlModel::Paste(ModelWindow& window) {
+    EditControlModel& edit = window.edit;
+    const std::string& clipboard = State().clipboard;
+    // A single line takes the clipboard's text up to its first line break.
+    std::string inserted = clipboard.substr(0, clipboard.find_first_of("\r\n"));
+    const std::size_t kept = window.text.size() - (edit.SelectionEnd() - edit.SelectionStart());
+    const std::size_t room = edit.limit > kept ? edit.limit - kept : 0;
+    if (inserted.size() > room) {
+        inserted.resize(room);
+    }
+    if (inserted.empty()) {
+        return;
+    }
+    RememberForUndo(window);
+    DeleteSelection(window);
+    window.text.insert(edit.caret, inserted);
+    edit.anchor = edit.caret = edit.caret + static_cast<unsigned>(inserted.size());
+}
+
+void EditControlModel::UndoLastChange(ModelWindow& window) {
+    EditControlModel& edit = window.edit;
+    if (!edit.undo_.available) {
+        return;
+    }
+    Undo redo{true, window.text, edit.anchor, edit.caret};
+    window.text = std::move(edit.undo_.text);
+    edit.anchor = Clamp(edit.undo_.anchor, window.text);
+    edit.caret = Clamp(edit.undo_.caret, window.text);
+    edit.undo_ = std::move(redo);
+    edit.typing_ = false;
+}
+
+void EditControlModel::KeepCaretInView(ModelWindow& window) {
+    EditControlModel& edit = window.edit;
+    const unsigned width = static_cast<unsigned>(std::max(0, window.rect.width));
+    const auto length = static_cast<unsigned>(window.text.size());
+    unsigned& first = edit.firstVisible;
+    if (length < width) {
+        first = 0;  // the text and the caret after it fit
+        return;
+    }
+    if (width < 3) {
+        // Too narrow to mark hidden text: only the caret's own cell counts.
+        if (width == 0 || edit.caret < first) {
+            first = edit.caret;
+        } else if (edit.caret >= first + width) {
+            first = edit.caret + 1 - width;
+        }
+        return;
+    }
+    // The caret at the end stands in the last cell when the text is scrolled
+    // as far as it goes.
+    const unsigned lastFirst = length + 1 - width;
+    first = std::min(first, lastFirst);
+    const bool hiddenLeft = first > 0;
+    const bool hiddenRight = first + width < length;
+    const unsigned leftmost = first + (hiddenLeft ? 1 : 0);
+    const unsigned rightmost = first + width - 1 - (hiddenRight ? 1 : 0);
+    if (edit.caret < leftmost) {
+        first = edit.caret > 0 ? edit.caret - 1 : 0;
+    } else if (edit.caret > rightmost) {
+        first = std::min(lastFirst, edit.caret + 2 - width);
+    }
 }
 
 void EditControlModel::PressKey(ModelWindow& window, unsigned key) {
@@ -76,7 +171,11 @@ void EditControlModel::PressKey(ModelWindow& window, unsigned key) {
             target = length;
             break;
         case platform::VK_DELETE:
-            if (!selected && edit.caret < length) {
+            if (!selected && edit.caret == length) {
+                return;
+            }
+            RememberForUndo(window);
+            if (!selected) {
                 edit.anchor = edit.caret + 1;
             }
             DeleteSelection(window);
@@ -108,23 +207,70 @@ MessageResult EditControlModel::Procedure(WindowHandle handle, unsigned message,
     if (window == nullptr) {
         return 0;
     }
-    EditControlModel& edit = window->edit;
+    const MessageResult result = Handle(*window, message, word, value);
+    if (ModelWindow* still = Find(handle)) {
+        KeepCaretInView(*still);
+    }
+    return result;
+}
+
+MessageResult EditControlModel::Handle(ModelWindow& window, unsigned message, WordParam word,
+                                       LongParam value) {
+    const WindowHandle handle = window.handle;
+    EditControlModel& edit = window.edit;
     switch (message) {
         case platform::WM_CHAR:
-            TypeCharacter(*window, static_cast<unsigned char>(word & 0xFF));
-            return 0;
+            switch (static_cast<unsigned char>(word & 0xFF)) {
+                case controlC:
+                    return platform::SendWindowMessage(handle, platform::WM_COPY);
+                case controlX:
+                    return platform::SendWindowMessage(handle, platform::WM_CUT);
+                case controlV:
+                    return platform::SendWindowMessage(handle, platform::WM_PASTE);
+                case controlZ:
+                    return platform::SendWindowMessage(handle, platform::WM_UNDO);
+                default:
+                    TypeCharacter(window, static_cast<unsigned char>(word & 0xFF));
+                    return 0;
+            }
         case platform::WM_KEYDOWN:
-            PressKey(*window, static_cast<unsigned>(word));
+            PressKey(window, static_cast<unsigned>(word));
             return 0;
         case platform::WM_SETTEXT:
-            window->text = value != 0 ? reinterpret_cast<const char*>(value) : "";
+            window.text = value != 0 ? reinterpret_cast<const char*>(value) : "";
             edit.anchor = edit.caret = 0;
+            edit.undo_ = {};
+            edit.typing_ = false;
             return 1;
+        case platform::WM_COPY:
+            CopySelection(window);
+            return 0;
+        case platform::WM_CUT:
+        case platform::WM_CLEAR:
+            if (edit.anchor != edit.caret) {
+                if (message == platform::WM_CUT) {
+                    CopySelection(window);
+                }
+                RememberForUndo(window);
+                DeleteSelection(window);
+            }
+            return 0;
+        case platform::WM_PASTE:
+            Paste(window);
+            return 0;
+        case platform::WM_UNDO:
+        case platform::EM_UNDO:
+            // A single-line control answers true whether or not it had
+            // anything to undo.
+            UndoLastChange(window);
+            return 1;
+        case platform::EM_CANUNDO:
+            return edit.undo_.available ? 1 : 0;
         case platform::EM_GETSEL:
             return static_cast<MessageResult>(
                 platform::MakeSelection(edit.SelectionStart(), edit.SelectionEnd()));
         case platform::EM_SETSEL:
-            SetSelection(*window, value);
+            SetSelection(window, value);
             return 1;
         case platform::EM_GETLINECOUNT:
             return 1;
@@ -139,7 +285,8 @@ MessageResult EditControlModel::Procedure(WindowHandle handle, unsigned message,
             if (still != nullptr) {
                 const int column = std::max(0, PointColumn(value));
                 still->edit.anchor = still->edit.caret =
-                    Clamp(static_cast<unsigned>(column), still->text);
+                    Clamp(still->edit.firstVisible + static_cast<unsigned>(column), still->text);
+                still->edit.typing_ = false;
             }
             return 0;
         }

@@ -11,6 +11,19 @@ struct ModelWindow;
 // The ordinary processing of the built-in "EDIT" class: a single line of
 // 8-bit characters with a selection made of an anchor and a caret (the end
 // that moves) and a typing limit. The text itself is the window's text.
+//
+// Cut, copy and paste work on the model's one clipboard; Ctrl+X, Ctrl+C,
+// Ctrl+V and Ctrl+Z typed into the control (WM_CHAR 0x18, 0x03, 0x16, 0x1A)
+// send the control WM_CUT, WM_COPY, WM_PASTE and WM_UNDO. A paste keeps the
+// clipboard's text up to its first line break and as much of it as the limit
+// leaves room for. One change can be undone: the last typing run, deletion,
+// cut, clear, paste or undo (so a second undo redoes); setting the text
+// empties the undo buffer.
+//
+// The control shows the part of its text that fits its width and scrolls it
+// sideways to keep the caret in view: firstVisible is the first character
+// shown. While text lies hidden on one side, the cell at that edge marks it
+// and the caret stays off that cell.
 class EditControlModel {
 public:
     static constexpr unsigned defaultLimit = 30000;
@@ -21,15 +34,39 @@ public:
     unsigned anchor = 0;
     unsigned caret = 0;
     unsigned limit = defaultLimit;
+    unsigned firstVisible = 0;
 
     unsigned SelectionStart() const { return anchor < caret ? anchor : caret; }
     unsigned SelectionEnd() const { return anchor < caret ? caret : anchor; }
 
 private:
+    static platform::MessageResult Handle(ModelWindow& window, unsigned message,
+                                          platform::WordParam word, platform::LongParam value);
+
+    // What an undo puts back: the text and selection before the last change.
+    struct Undo {
+        bool available = false;
+        std::string text;
+        unsigned anchor = 0;
+        unsigned caret = 0;
+    };
+
     static void TypeCharacter(ModelWindow& window, unsigned char character);
     static void PressKey(ModelWindow& window, unsigned key);
     static void DeleteSelection(ModelWindow& window);
     static void SetSelection(ModelWindow& window, platform::LongParam value);
+    // Keeps the text and selection as they are now for the next undo.
+    static void RememberForUndo(ModelWindow& window);
+    static void CopySelection(ModelWindow& window);
+    static void Paste(ModelWindow& window);
+    static void UndoLastChange(ModelWindow& window);
+    static void KeepCaretInView(ModelWindow& window);
+
+    Undo undo_;
+    // Set while characters typed one after another extend one change, which
+    // ends at typingEnd_.
+    bool typing_ = false;
+    unsigned typingEnd_ = 0;
 };
 
 }  // namespace model

@@ -160,6 +160,7 @@ struct WindowState {
     // Edit controls.
     unsigned selectionStart = 0, selectionEnd = 0, limit = 0;
     unsigned caret = 0;  // the end of the selection that moves, where the caret stands
+    unsigned firstVisible = 0;  // the first character shown in the control's cells
     // Check boxes.
     int check = 0;
     // Combo boxes.

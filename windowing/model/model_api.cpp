@@ -78,6 +78,7 @@ std::optional<WindowState> StateOf(WindowHandle handle) {
     state.selectionStart = window->edit.SelectionStart();
     state.selectionEnd = window->edit.SelectionEnd();
     state.caret = window->edit.caret;
+    state.firstVisible = window->edit.firstVisible;
     state.limit = window->edit.limit;
     state.check = window->button.check;
     state.entries = window->combo.entries;

@@ -46,6 +46,7 @@ public:
     InputSource* inputSource = nullptr;
     bool inputRanOut = false;
     bool shiftDown = false;
+    std::string clipboard;  // the text that edit controls cut, copy and paste
     int screenColumns = 80;
     int screenRows = 25;
     std::vector<MessageBoxRecord> messageBoxes;

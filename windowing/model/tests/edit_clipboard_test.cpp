@@ -1,0 +1,236 @@
+#include "model_test_support.h"
+
+namespace model_test {
+namespace {
+
+using model::Input;
+using model::KeyPress;
+using model::TypedCharacter;
+
+constexpr unsigned char controlC = 0x03;
+constexpr unsigned char controlV = 0x16;
+constexpr unsigned char controlX = 0x18;
+constexpr unsigned char controlZ = 0x1A;
+
+class EditClipboard : public ModelTest {
+protected:
+    // Runs the inputs against a focused edit holding text with the selection
+    // anchor..caret.
+    WindowHandle Run(const char* text, unsigned anchor, unsigned caret,
+                     const std::vector<Input>& inputs, unsigned limit = 0, int width = 10) {
+        const WindowHandle main = MakeMainWindow();
+        const WindowHandle edit = MakeChild(main, "EDIT", 0, 1, 0, 0, width, 1);
+        platform::SetFocus(edit);
+        platform::WriteWindowText(edit, text);
+        platform::SendWindowMessage(edit, platform::EM_LIMITTEXT, limit);
+        platform::SendWindowMessage(edit, platform::EM_SETSEL, 0,
+                                    platform::MakeSelection(anchor, caret));
+        model::ScriptedInput script;
+        for (const Input& step : inputs) {
+            script.Then(step);
+        }
+        model::SetInputSource(&script);
+        RunLoop();
+        return edit;
+    }
+};
+
+TEST_F(EditClipboard, ControlKeysCutCopyPasteAndUndo) {
+    const Input copy = TypedCharacter(controlC);
+    const Input cut = TypedCharacter(controlX);
+    const Input paste = TypedCharacter(controlV);
+    const Input undo = TypedCharacter(controlZ);
+    const Input end = KeyPress(platform::VK_END);
+    const Input home = KeyPress(platform::VK_HOME);
+    const struct Row {
+        const char* name;
+        const char* text;
+        unsigned anchor, caret, limit;
+        std::vector<Input> inputs;
+        const char* expected;
+        unsigned start, end;
+    } rows[] = {
+        {"copy keeps the text, paste inserts at the caret",
+         "abcd",
+         1,
+         3,
+         0,
+         {copy, end, paste},
+         "abcdbc",
+         6,
+         6},
+        {"cut removes the selection", "abcd", 1, 3, 0, {cut}, "ad", 1, 1},
+        {"cut then paste elsewhere moves text", "abcd", 0, 2, 0, {cut, end, paste}, "cdab", 4, 4},
+        {"paste replaces the selection",
+         "abcd",
+         0,
+         1,
+         0,
+         {copy, end, KeyPress(platform::VK_LEFT, true), paste},
+         "abca",
+         4,
+         4},
+        {"copy with nothing selected keeps the clipboard",
+         "xy",
+         0,
+         1,
+         0,
+         {copy, end, copy, paste},
+         "xyx",
+         3,
+         3},
+        {"cut with nothing selected changes nothing", "abc", 1, 1, 0, {cut}, "abc", 1, 1},
+        {"paste stops at the limit", "abcd", 0, 4, 6, {copy, end, paste}, "abcdab", 6, 6},
+        {"paste into a full field changes nothing",
+         "abcd",
+         0,
+         4,
+         4,
+         {copy, end, paste},
+         "abcd",
+         4,
+         4},
+        {"undo takes back a typing run",
+         "ab",
+         2,
+         2,
+         0,
+         {TypedCharacter('c'), TypedCharacter('d'), undo},
+         "ab",
+         2,
+         2},
+        {"a second undo redoes",
+         "ab",
+         2,
+         2,
+         0,
+         {TypedCharacter('c'), TypedCharacter('d'), undo, undo},
+         "abcd",
+         4,
+         4},
+        {"moving the caret starts a new change",
+         "ab",
+         2,
+         2,
+         0,
+         {TypedCharacter('c'), home, TypedCharacter('x'), undo},
+         "abc",
+         0,
+         0},
+        {"undo of a cut puts the selection back", "abcd", 1, 3, 0, {cut, undo}, "abcd", 1, 3},
+        {"undo of a paste", "abcd", 0, 2, 0, {copy, end, paste, undo}, "abcd", 4, 4},
+        {"undo of a backspace", "abc", 3, 3, 0, {TypedCharacter(8), undo}, "abc", 3, 3},
+        {"undo of a delete", "abc", 0, 0, 0, {KeyPress(platform::VK_DELETE), undo}, "abc", 0, 0},
+        {"nothing to undo after the text was set", "abc", 3, 3, 0, {undo}, "abc", 3, 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        model::Reset();
+        model::SetInputSource(&input);
+        const WindowHandle edit = Run(row.text, row.anchor, row.caret, row.inputs, row.limit);
+        EXPECT_EQ(TextOf(edit), row.expected);
+        const MessageResult selection = platform::SendWindowMessage(edit, platform::EM_GETSEL);
+        EXPECT_EQ(platform::SelectionStart(selection), row.start);
+        EXPECT_EQ(platform::SelectionEnd(selection), row.end);
+    }
+}
+
+// The messages work without the keys, and the keys reach the control as the
+// messages, so a subclass sees WM_PASTE.
+TEST_F(EditClipboard, MessagesAndWhatTheKeysSend) {
+    const WindowHandle main = MakeMainWindow();
+    const WindowHandle source = MakeChild(main, "EDIT", 0, 1);
+    const WindowHandle target = MakeChild(main, "EDIT", 0, 2, 0, 2);
+    platform::WriteWindowText(source, "one\r\ntwo");
+    EXPECT_EQ(platform::SendWindowMessage(source, platform::EM_CANUNDO), 0);
+    platform::SendWindowMessage(source, platform::EM_SETSEL, 0, platform::MakeSelection(0, 8));
+    platform::SendWindowMessage(source, platform::WM_COPY);
+    platform::SendWindowMessage(target, platform::WM_PASTE);
+    EXPECT_EQ(TextOf(target), "one");  // a single line ends at the first line break
+    EXPECT_EQ(platform::SendWindowMessage(target, platform::EM_CANUNDO), 1);
+    EXPECT_EQ(platform::SendWindowMessage(target, platform::EM_UNDO), 1);
+    EXPECT_EQ(TextOf(target), "");
+    platform::SendWindowMessage(source, platform::EM_SETSEL, 0, platform::MakeSelection(1, 3));
+    platform::SendWindowMessage(source, platform::WM_CLEAR);
+    EXPECT_EQ(TextOf(source), "o\r\ntwo");
+    EXPECT_EQ(platform::SendWindowMessage(source, platform::WM_UNDO), 1);
+    EXPECT_EQ(TextOf(source), "one\r\ntwo");
+
+    static std::vector<unsigned> messages;
+    static platform::WindowProcedure previous;
+    messages.clear();
+    previous = platform::SubclassWindow(
+        target, [](WindowHandle window, unsigned message, WordParam word, LongParam value) {
+            if (message == platform::WM_CHAR ||
+                (message >= platform::WM_CUT && message <= platform::WM_UNDO)) {
+                messages.push_back(message);
+            }
+            return platform::CallWindowProcedure(previous, window, message, word, value);
+        });
+    platform::SetFocus(target);
+    input.Then(TypedCharacter(controlV)).Then(TypedCharacter(controlZ));
+    RunLoop();
+    EXPECT_EQ(messages, (std::vector<unsigned>{platform::WM_CHAR, platform::WM_PASTE,
+                                               platform::WM_CHAR, platform::WM_UNDO}));
+    EXPECT_EQ(TextOf(target), "");
+}
+
+// A text wider than the control scrolls so that the caret stays in view, and
+// off an edge cell while text is hidden beyond that edge.
+TEST_F(EditClipboard, TextScrollsToKeepTheCaretInView) {
+    const Input left = KeyPress(platform::VK_LEFT);
+    const Input right = KeyPress(platform::VK_RIGHT);
+    const struct Row {
+        const char* name;
+        const char* text;
+        unsigned caret;
+        std::vector<Input> inputs;
+        unsigned caretAfter, firstVisible;
+    } rows[] = {
+        {"fits: no scrolling", "abcd", 4, {KeyPress(platform::VK_END)}, 4, 0},
+        {"exactly full, caret at the end", "abcde", 0, {KeyPress(platform::VK_END)}, 5, 1},
+        {"end of a long text", "abcdefghij", 0, {KeyPress(platform::VK_END)}, 10, 6},
+        {"typing past the edge", "abcd", 4, {TypedCharacter('e'), TypedCharacter('f')}, 6, 2},
+        {"left off the marked edge",
+         "abcdefghij",
+         0,
+         {KeyPress(platform::VK_END), left, left, left, left},
+         6,
+         5},
+        {"right off the marked edge", "abcdefghij", 0, {right, right, right, right}, 4, 1},
+        {"home", "abcdefghij", 0, {KeyPress(platform::VK_END), KeyPress(platform::VK_HOME)}, 0, 0},
+        {"backspace brings text back",
+         "abcdefghij",
+         0,
+         {KeyPress(platform::VK_END), TypedCharacter(8), TypedCharacter(8), TypedCharacter(8)},
+         7,
+         3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        model::Reset();
+        model::SetInputSource(&input);
+        const WindowHandle edit = Run(row.text, row.caret, row.caret, row.inputs, 0, 5);
+        const std::optional<model::WindowState> state = model::StateOf(edit);
+        EXPECT_EQ(state->caret, row.caretAfter);
+        EXPECT_EQ(state->firstVisible, row.firstVisible);
+    }
+}
+
+TEST_F(EditClipboard, AClickCountsFromTheFirstCharacterShown) {
+    const WindowHandle edit = Run("abcdefghij", 0, 0, {KeyPress(platform::VK_END)}, 0, 5);
+    ASSERT_EQ(model::StateOf(edit)->firstVisible, 6u);
+    model::ScriptedInput clicks;
+    clicks.Then(model::ClickOn(edit, 2, 0)).Check([&] {
+        EXPECT_EQ(model::StateOf(edit)->caret, 8u);
+    });
+    // The cell that marks hidden text scrolls one character back into view.
+    clicks.Then(model::ClickOn(edit, 0, 0));
+    model::SetInputSource(&clicks);
+    RunLoop();
+    EXPECT_EQ(model::StateOf(edit)->caret, 6u);
+    EXPECT_EQ(model::StateOf(edit)->firstVisible, 5u);
+}
+
+}  // namespace
+}  // namespace model_test
