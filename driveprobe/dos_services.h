@@ -46,8 +46,10 @@ struct critical_error_frame {
 
 // Critical-error error codes that the backends raise.
 inline constexpr std::uint16_t critical_error_drive_not_ready = 0x02;
+inline constexpr std::uint16_t critical_error_unknown_media = 0x07;
 inline constexpr std::uint16_t critical_error_read_fault = 0x0B;
 inline constexpr std::uint16_t critical_error_general_failure = 0x0C;
+inline constexpr std::uint16_t critical_error_invalid_disk_change = 0x0F;
 
 // Action codes a critical-error entry may hand back to DOS when it returns.
 inline constexpr std::uint8_t critical_error_ignore = 0;
