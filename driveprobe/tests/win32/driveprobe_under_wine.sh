@@ -112,7 +112,11 @@ check ready-a-dangling-d "$prefix/drive_c" "$(report rnrnr)"
 check inside-a-drive-inside-another "$prefix/drive_c/work" "$(report rnrnr)"
 
 if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed"
+    echo "$failures check(s) failed; the outputs are in $work/out"
     exit 1
 fi
+# The prefix is large; the outputs stay for a look.
+wineserver -k >/dev/null 2>&1 || true
+wineserver -w
+rm -rf "$prefix"
 echo "driveprobe.exe wrote what the Linux build wrote on every prefix."
