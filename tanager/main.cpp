@@ -6,7 +6,8 @@
 #include "tanager_main.h"
 
 int main(int argc, char** argv, char** envp) {
-    tanager::win_ini_profile profile(tanager::win_ini_path_from_environment());
+    tanager::win_ini_profile profile(tanager::win_ini_path_from_environment(),
+                                     tanager::user_registry_path_from_environment());
     tanager::terminal_windows windows;
     tanager::platform services{profile, windows};
     return tanager::tanager_main(services, argc, argv, envp);

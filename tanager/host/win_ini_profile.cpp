@@ -1,54 +1,65 @@
 #include "win_ini_profile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdio>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
+#include "user_registry.h"
 #include "win_ini_text.h"
 
 namespace tanager {
 
-std::string win_ini_path_from_environment() {
-    std::string prefix;
+namespace {
+
+std::string prefix_from_environment() {
     if (const char* wine_prefix = std::getenv("WINEPREFIX");
         wine_prefix != nullptr && *wine_prefix != '\0') {
-        prefix = wine_prefix;
-    } else {
-        std::string home;
-        if (const char* home_variable = std::getenv("HOME");
-            home_variable != nullptr && *home_variable != '\0') {
-            home = home_variable;
-        } else if (const passwd* user = getpwuid(getuid()); user != nullptr) {
-            home = user->pw_dir;
-        }
-        prefix = home + "/.wine";
+        return wine_prefix;
     }
-    return prefix + "/drive_c/windows/win.ini";
+    std::string home;
+    if (const char* home_variable = std::getenv("HOME");
+        home_variable != nullptr && *home_variable != '\0') {
+        home = home_variable;
+    } else if (const passwd* user = getpwuid(getuid()); user != nullptr) {
+        home = user->pw_dir;
+    }
+    return home + "/.wine";
 }
 
-namespace {
+constexpr std::string_view windows_registry_key =
+    "Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows";
+
+// How many times a write starts again when the file changes under it.
+constexpr int write_attempts = 50;
 
 enum class read_outcome { read, missing, failed };
 
-read_outcome read_whole_file(const std::string& file_path, std::string& contents) {
+// Reads all of the open file: one read sized from the file's size, and the
+// one that finds its end (more only when the file grows meanwhile).
+bool read_descriptor(int descriptor, std::string& contents) {
     contents.clear();
-    const int descriptor = open(file_path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
-        return errno == ENOENT ? read_outcome::missing : read_outcome::failed;
+    struct stat status {};
+    std::size_t expected = 0;
+    if (fstat(descriptor, &status) == 0 && status.st_size > 0) {
+        expected = static_cast<std::size_t>(status.st_size);
     }
-    char chunk[8192];
-    read_outcome outcome = read_outcome::read;
+    contents.resize(expected + 1);
+    std::size_t filled = 0;
     for (;;) {
-        const ssize_t count = read(descriptor, chunk, sizeof chunk);
+        if (filled == contents.size()) {
+            contents.resize(contents.size() * 2);
+        }
+        const ssize_t count = read(descriptor, contents.data() + filled, contents.size() - filled);
         if (count == 0) {
             break;
         }
@@ -56,13 +67,24 @@ read_outcome read_whole_file(const std::string& file_path, std::string& contents
             if (errno == EINTR) {
                 continue;
             }
-            outcome = read_outcome::failed;
-            break;
+            contents.clear();
+            return false;
         }
-        contents.append(chunk, static_cast<std::size_t>(count));
+        filled += static_cast<std::size_t>(count);
     }
+    contents.resize(filled);
+    return true;
+}
+
+read_outcome read_whole_file(const std::string& file_path, std::string& contents) {
+    contents.clear();
+    const int descriptor = open(file_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return errno == ENOENT ? read_outcome::missing : read_outcome::failed;
+    }
+    const bool read_all = read_descriptor(descriptor, contents);
     close(descriptor);
-    return outcome;
+    return read_all ? read_outcome::read : read_outcome::failed;
 }
 
 bool write_all(int descriptor, const std::string& contents) {
@@ -82,6 +104,30 @@ bool write_all(int descriptor, const std::string& contents) {
     return true;
 }
 
+// Writing past a file size limit raises SIGXFSZ, whose default action ends
+// the process; while this lives, such a write fails with EFBIG instead, like
+// one on a full disk.
+class file_size_signal_ignored {
+public:
+    file_size_signal_ignored() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        installed = sigaction(SIGXFSZ, &ignore, &saved) == 0;
+    }
+    ~file_size_signal_ignored() {
+        if (installed) {
+            sigaction(SIGXFSZ, &saved, nullptr);
+        }
+    }
+    file_size_signal_ignored(const file_size_signal_ignored&) = delete;
+    file_size_signal_ignored& operator=(const file_size_signal_ignored&) = delete;
+
+private:
+    struct sigaction saved {};
+    bool installed = false;
+};
+
 // Root may write anything, so the permission bits are looked at as well:
 // a file or folder without any write bit counts as read-only for everyone.
 bool writable(const std::string& some_path, const struct stat& status) {
@@ -97,21 +143,130 @@ std::string folder_of(const std::string& file_path) {
     return slash == 0 ? "/" : file_path.substr(0, slash);
 }
 
+std::string name_of(const std::string& file_path) {
+    const std::string::size_type slash = file_path.rfind('/');
+    return slash == std::string::npos ? file_path : file_path.substr(slash + 1);
+}
+
 // The file a write replaces: a symbolic link is followed, so that the link
-// stays and its target gets the new text.
-std::string target_of(const std::string& file_path) {
+// stays and its target gets the new text. Nothing for a link that leads
+// nowhere, which must not be replaced by a file of its own.
+std::optional<std::string> target_of(const std::string& file_path) {
     struct stat status {};
-    if (lstat(file_path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
-        if (char* resolved = realpath(file_path.c_str(), nullptr); resolved != nullptr) {
-            std::string target = resolved;
-            std::free(resolved);
-            return target;
+    if (lstat(file_path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+        return file_path;
+    }
+    char* resolved = realpath(file_path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return std::nullopt;
+    }
+    std::string target = resolved;
+    std::free(resolved);
+    return target;
+}
+
+bool same_file_state(const struct stat& left, const struct stat& right) {
+    return left.st_dev == right.st_dev && left.st_ino == right.st_ino &&
+           left.st_size == right.st_size && left.st_mtim.tv_sec == right.st_mtim.tv_sec &&
+           left.st_mtim.tv_nsec == right.st_mtim.tv_nsec &&
+           left.st_ctim.tv_sec == right.st_ctim.tv_sec &&
+           left.st_ctim.tv_nsec == right.st_ctim.tv_nsec;
+}
+
+// The temporary files of writes to `name`: ".NAME.tanager-" and six
+// characters of mkostemp.
+std::string temporary_prefix(const std::string& name) {
+    return "." + name + ".tanager-";
+}
+
+bool is_temporary_name(std::string_view entry, std::string_view prefix) {
+    if (!entry.starts_with(prefix) || entry.size() != prefix.size() + 6) {
+        return false;
+    }
+    for (const char c : entry.substr(prefix.size())) {
+        const bool letter_or_digit =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!letter_or_digit) {
+            return false;
         }
     }
-    return file_path;
+    return true;
+}
+
+// Removes what interrupted writes left in `folder`; only called with the
+// lock held, when no other write of tanager's can be under way.
+void remove_stale_temporaries(const std::string& folder, const std::string& name) {
+    DIR* listing = opendir(folder.c_str());
+    if (listing == nullptr) {
+        return;
+    }
+    const std::string prefix = temporary_prefix(name);
+    while (const dirent* entry = readdir(listing)) {
+        if (!is_temporary_name(entry->d_name, prefix)) {
+            continue;
+        }
+        const std::string entry_path = folder + "/" + entry->d_name;
+        struct stat status {};
+        if (lstat(entry_path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+            unlink(entry_path.c_str());
+        }
+    }
+    closedir(listing);
+}
+
+bool lock(int descriptor) {
+    while (flock(descriptor, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class descriptor_holder {
+public:
+    explicit descriptor_holder(int opened) : descriptor(opened) {}
+    ~descriptor_holder() {
+        if (descriptor >= 0) {
+            close(descriptor);
+        }
+    }
+    descriptor_holder(const descriptor_holder&) = delete;
+    descriptor_holder& operator=(const descriptor_holder&) = delete;
+    int get() const { return descriptor; }
+
+private:
+    int descriptor;
+};
+
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
 }  // namespace
+
+std::string win_ini_path_from_environment() {
+    return prefix_from_environment() + "/drive_c/windows/win.ini";
+}
+
+std::string user_registry_path_from_environment() {
+    return prefix_from_environment() + "/user.reg";
+}
+
+bool win_ini_profile::section_in_registry(const char* section) const {
+    constexpr std::string_view windows = "windows";
+    const std::string_view name = section;
+    if (registry_path.empty() || name.size() != windows.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (lower(name[i]) != windows[i]) {
+            return false;
+        }
+    }
+    struct stat status {};
+    return stat(registry_path.c_str(), &status) == 0;
+}
 
 int win_ini_profile::get_profile_string(const char* section, const char* key,
                                         const char* default_value, char* buffer, int size) {
@@ -119,60 +274,147 @@ int win_ini_profile::get_profile_string(const char* section, const char* key,
         return 0;
     }
     std::string contents;
+    if (section_in_registry(section)) {
+        std::optional<std::string> stored;
+        if (read_whole_file(registry_path, contents) == read_outcome::read) {
+            stored = find_registry_string(contents, windows_registry_key, key);
+        }
+        profile_value value;
+        if (stored) {
+            value.text = std::move(*stored);
+        } else {
+            value.text = default_value;
+            value.text = value.text.substr(0, value.text.find_last_not_of(' ') + 1);
+        }
+        return copy_profile_value(value, buffer, size);
+    }
     read_whole_file(path, contents);
-    const std::optional<std::string> value = find_profile_value(contents, section, key);
-    const std::string_view source = value ? std::string_view(*value) : default_value;
-    const std::size_t copied = std::min(source.size(), static_cast<std::size_t>(size - 1));
-    std::memcpy(buffer, source.data(), copied);
-    buffer[copied] = '\0';
-    return static_cast<int>(copied);
+    const std::optional<profile_value> value = find_profile_value(contents, section, key);
+    return copy_profile_value(value ? *value : profile_default(default_value), buffer, size);
 }
 
 int win_ini_profile::write_profile_string(const char* section, const char* key, const char* value) {
-    const std::string target = target_of(path);
+    if (section_in_registry(section)) {
+        return 0;
+    }
+    const std::optional<std::string> resolved = target_of(path);
+    if (!resolved) {
+        return 0;
+    }
+    const std::string& target = *resolved;
     const std::string folder = folder_of(target);
+    const std::string name = name_of(target);
 
-    struct stat folder_status {};
-    if (stat(folder.c_str(), &folder_status) != 0 || !S_ISDIR(folder_status.st_mode) ||
-        !writable(folder, folder_status)) {
-        return 0;
-    }
-    std::string contents;
-    const read_outcome outcome = read_whole_file(target, contents);
-    if (outcome == read_outcome::failed) {
-        return 0;
-    }
-    mode_t mode = 0644;
-    if (outcome == read_outcome::read) {
-        struct stat file_status {};
-        if (stat(target.c_str(), &file_status) != 0 || !S_ISREG(file_status.st_mode) ||
-            !writable(target, file_status)) {
+    for (int attempt = 0; attempt < write_attempts; ++attempt) {
+        struct stat folder_status {};
+        if (stat(folder.c_str(), &folder_status) != 0 || !S_ISDIR(folder_status.st_mode) ||
+            !writable(folder, folder_status)) {
             return 0;
         }
-        mode = file_status.st_mode & 07777;
-    }
-    const std::string new_contents = with_profile_value(contents, section, key, value);
+        // Lock the file, or its folder while there is no file; then make sure
+        // that what is locked is still what the path names.
+        bool file_exists = true;
+        int opened = open(target.c_str(), O_RDONLY | O_CLOEXEC);
+        if (opened < 0) {
+            if (errno != ENOENT) {
+                return 0;
+            }
+            file_exists = false;
+            opened = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (opened < 0) {
+                return 0;
+            }
+        }
+        const descriptor_holder locked(opened);
+        if (!lock(locked.get())) {
+            return 0;
+        }
+        struct stat read_status {};
+        const bool path_stat_ok = stat(target.c_str(), &read_status) == 0;
+        if (file_exists) {
+            struct stat locked_status {};
+            if (fstat(locked.get(), &locked_status) != 0) {
+                return 0;
+            }
+            if (!path_stat_ok || locked_status.st_dev != read_status.st_dev ||
+                locked_status.st_ino != read_status.st_ino) {
+                continue;
+            }
+            if (!S_ISREG(read_status.st_mode) || !writable(target, read_status)) {
+                return 0;
+            }
+        } else if (path_stat_ok || errno != ENOENT) {
+            continue;
+        }
 
-    std::string temporary = folder + "/.win.ini.XXXXXX";
-    const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
-    if (descriptor < 0) {
-        return 0;
+        std::string contents;
+        if (file_exists && !read_descriptor(locked.get(), contents)) {
+            return 0;
+        }
+        if (file_exists) {
+            // The read above may have raced with an unlocked writer; the
+            // state to compare with later is the one the read saw.
+            struct stat after_read {};
+            if (fstat(locked.get(), &after_read) != 0 ||
+                !same_file_state(after_read, read_status)) {
+                continue;
+            }
+        }
+        remove_stale_temporaries(folder, name);
+        const std::string new_contents = with_profile_value(contents, section, key, value);
+
+        std::string temporary = folder + "/" + temporary_prefix(name) + "XXXXXX";
+        const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
+        if (descriptor < 0) {
+            return 0;
+        }
+        bool written = true;
+        if (file_exists) {
+            // fchown clears set-user-ID and set-group-ID bits, so the mode
+            // comes after it.
+            struct stat temporary_status {};
+            written = fstat(descriptor, &temporary_status) == 0 &&
+                      ((temporary_status.st_uid == read_status.st_uid &&
+                        temporary_status.st_gid == read_status.st_gid) ||
+                       fchown(descriptor, read_status.st_uid, read_status.st_gid) == 0);
+            written = written && fchmod(descriptor, read_status.st_mode & 07777) == 0;
+        } else {
+            written = fchmod(descriptor, 0644) == 0;
+        }
+        {
+            const file_size_signal_ignored no_signal;
+            written = written && write_all(descriptor, new_contents) && fsync(descriptor) == 0;
+        }
+        written = close(descriptor) == 0 && written;
+        if (!written) {
+            unlink(temporary.c_str());
+            return 0;
+        }
+        before_replacing();
+        struct stat before_rename {};
+        const bool unchanged = file_exists
+                                   ? stat(target.c_str(), &before_rename) == 0 &&
+                                         same_file_state(before_rename, read_status)
+                                   : stat(target.c_str(), &before_rename) != 0 && errno == ENOENT;
+        if (!unchanged) {
+            unlink(temporary.c_str());
+            continue;
+        }
+        if (rename(temporary.c_str(), target.c_str()) != 0) {
+            unlink(temporary.c_str());
+            return 0;
+        }
+        // The rename itself reaches the disk only with the folder. The new
+        // text is in place by now, so a failure here no longer undoes the
+        // write.
+        if (const int folder_descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            folder_descriptor >= 0) {
+            fsync(folder_descriptor);
+            close(folder_descriptor);
+        }
+        return 1;
     }
-    bool written = fchmod(descriptor, mode) == 0 && write_all(descriptor, new_contents) &&
-                   fsync(descriptor) == 0;
-    written = close(descriptor) == 0 && written;
-    if (!written || rename(temporary.c_str(), target.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return 0;
-    }
-    // The rename itself reaches the disk only with the folder. The new text
-    // is in place by now, so a failure here no longer undoes the write.
-    if (const int folder_descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        folder_descriptor >= 0) {
-        fsync(folder_descriptor);
-        close(folder_descriptor);
-    }
-    return 1;
+    return 0;
 }
 
 }  // namespace tanager

@@ -7,7 +7,7 @@ namespace tanager {
 namespace {
 
 bool is_blank(char c) {
-    return c == ' ' || c == '\t';
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1a';
 }
 
 char lower(char c) {
@@ -24,10 +24,26 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+std::string_view up_to_nul(std::string_view text) {
+    return text.substr(0, text.find('\0'));
+}
+
 bool same_name(std::string_view left, std::string_view right) {
+    left = up_to_nul(left);
+    right = up_to_nul(right);
     return std::equal(left.begin(), left.end(), right.begin(), right.end(),
                       [](char a, char b) { return lower(a) == lower(b); });
 }
+
+bool is_quote(char c) {
+    return c == '"' || c == '\'';
+}
+
+bool is_quoted(std::string_view text) {
+    return text.size() >= 2 && is_quote(text.front()) && text.back() == text.front();
+}
+
+constexpr std::string_view byte_order_mark = "\xef\xbb\xbf";
 
 // One line of the file: `begin` to `content_end` is the text without its line
 // end, `next` is where the following line starts.
@@ -37,47 +53,52 @@ struct line_span {
     std::size_t next;
 };
 
+line_span line_at(std::string_view contents, std::size_t begin) {
+    const std::size_t end = contents.find_first_of("\r\n", begin);
+    if (end == std::string_view::npos) {
+        return {begin, contents.size(), contents.size()};
+    }
+    const bool cr_lf =
+        contents[end] == '\r' && end + 1 < contents.size() && contents[end + 1] == '\n';
+    return {begin, end, end + (cr_lf ? 2 : 1)};
+}
+
 enum class line_kind { other, section_header, entry };
 
 struct parsed_line {
     line_kind kind = line_kind::other;
     std::string_view name;        // section or key name
-    std::size_t value_begin = 0;  // entries only: offsets of the trimmed value
-    std::size_t value_end = 0;
+    bool has_value = false;       // entries: the line has an '='
+    std::size_t value_begin = 0;  // entries: offsets of the value without blanks, or
+    std::size_t value_end = 0;    // where "=value" would go
 };
-
-line_span line_at(std::string_view contents, std::size_t begin) {
-    const std::size_t newline = contents.find('\n', begin);
-    line_span line{begin, contents.size(), contents.size()};
-    if (newline != std::string_view::npos) {
-        line.content_end = newline;
-        line.next = newline + 1;
-    }
-    // A CR before the LF, or a lone CR that ends the file, is the line's end.
-    if (line.content_end > begin && contents[line.content_end - 1] == '\r') {
-        --line.content_end;
-    }
-    return line;
-}
 
 parsed_line parse(std::string_view contents, const line_span& line) {
     const std::string_view text = contents.substr(line.begin, line.content_end - line.begin);
-    const std::string_view content = trimmed(text);
     parsed_line parsed;
-    if (content.empty() || content.front() == ';') {
-        return parsed;
-    }
-    if (content.front() == '[') {
-        const std::string_view inside = content.substr(1);
-        parsed.kind = line_kind::section_header;
-        parsed.name = trimmed(inside.substr(0, inside.find(']')));
-        return parsed;
+    const std::string_view content = trimmed(text);
+    if (!content.empty() && content.front() == '[') {
+        const std::size_t close = content.rfind(']');
+        if (close != std::string_view::npos && close > 0) {
+            parsed.kind = line_kind::section_header;
+            parsed.name = trimmed(content.substr(1, close - 1));
+            return parsed;
+        }
     }
     const std::size_t equals = text.find('=');
     if (equals == std::string_view::npos) {
+        // A key without a value, which reads as missing.
+        if (!content.empty()) {
+            parsed.kind = line_kind::entry;
+            parsed.name = content;
+            const std::size_t name_end =
+                static_cast<std::size_t>(content.data() + content.size() - contents.data());
+            parsed.value_begin = parsed.value_end = name_end;
+        }
         return parsed;
     }
     parsed.kind = line_kind::entry;
+    parsed.has_value = true;
     parsed.name = trimmed(text.substr(0, equals));
     std::size_t value_begin = equals + 1;
     std::size_t value_end = text.size();
@@ -96,19 +117,28 @@ parsed_line parse(std::string_view contents, const line_span& line) {
 struct location {
     bool section_found = false;
     bool key_found = false;
+    bool has_value = false;       // key found: its line has an '='
     std::size_t value_begin = 0;  // key found: the value's offsets
     std::size_t value_end = 0;
     line_span last_line{};  // section found, key missing: the line to add after
 };
 
 location locate(std::string_view contents, std::string_view section, std::string_view key) {
+    section = profile_name(section);
+    key = profile_name(key);
     location found;
-    bool inside = false;
-    for (std::size_t begin = 0; begin < contents.size();) {
+    std::size_t begin = contents.starts_with(byte_order_mark) ? byte_order_mark.size() : 0;
+    // The nameless section opens the file.
+    bool inside = section.empty();
+    if (inside) {
+        found.section_found = true;
+        found.last_line = {begin, begin, begin};
+    }
+    while (begin < contents.size()) {
         const line_span line = line_at(contents, begin);
         const parsed_line parsed = parse(contents, line);
         if (parsed.kind == line_kind::section_header) {
-            if (inside) {
+            if (found.section_found) {
                 break;
             }
             if (same_name(parsed.name, section)) {
@@ -117,9 +147,14 @@ location locate(std::string_view contents, std::string_view section, std::string
                 found.last_line = line;
             }
         } else if (inside && parsed.kind == line_kind::entry) {
-            found.last_line = line;
+            // New keys go after the last line with a value, so that notes
+            // above the next section stay with it.
+            if (parsed.has_value) {
+                found.last_line = line;
+            }
             if (same_name(parsed.name, key)) {
                 found.key_found = true;
+                found.has_value = parsed.has_value;
                 found.value_begin = parsed.value_begin;
                 found.value_end = parsed.value_end;
                 break;
@@ -131,22 +166,80 @@ location locate(std::string_view contents, std::string_view section, std::string
 }
 
 std::string_view line_end_of(std::string_view contents) {
-    const std::size_t newline = contents.find('\n');
-    if (newline != std::string_view::npos && (newline == 0 || contents[newline - 1] != '\r')) {
+    const std::size_t end = contents.find_first_of("\r\n");
+    if (end == std::string_view::npos) {
+        return "\r\n";
+    }
+    if (contents[end] == '\n') {
         return "\n";
     }
-    return "\r\n";
+    return end + 1 < contents.size() && contents[end + 1] == '\n' ? "\r\n" : "\r";
+}
+
+// A line end that, put before `next`, cannot join with it into another line
+// end: a CR followed by the LF of an empty LF line would swallow that line.
+std::string_view line_end_before(std::string_view line_end, std::string_view contents,
+                                 std::size_t next) {
+    if (line_end == "\r" && next < contents.size() && contents[next] == '\n') {
+        return "\r\n";
+    }
+    return line_end;
+}
+
+bool ends_with_line_end(std::string_view text) {
+    return !text.empty() && (text.back() == '\n' || text.back() == '\r');
 }
 
 }  // namespace
 
-std::optional<std::string> find_profile_value(std::string_view contents, std::string_view section,
-                                              std::string_view key) {
+std::string_view profile_name(std::string_view name) {
+    return trimmed(up_to_nul(name));
+}
+
+std::optional<profile_value> find_profile_value(std::string_view contents, std::string_view section,
+                                                std::string_view key) {
     const location found = locate(contents, section, key);
-    if (!found.key_found) {
+    if (!found.key_found || !found.has_value) {
         return std::nullopt;
     }
-    return std::string(contents.substr(found.value_begin, found.value_end - found.value_begin));
+    // The value ends at a NUL before its quotes are looked at.
+    std::string_view text =
+        up_to_nul(contents.substr(found.value_begin, found.value_end - found.value_begin));
+    profile_value value;
+    if (is_quoted(text)) {
+        value.quoted = true;
+        text = text.substr(1, text.size() - 2);
+    }
+    value.text = std::string(text);
+    return value;
+}
+
+profile_value profile_default(std::string_view default_value) {
+    std::string_view text = up_to_nul(default_value);
+    while (!text.empty() && text.back() == ' ') {
+        text.remove_suffix(1);
+    }
+    profile_value value;
+    if (is_quoted(text)) {
+        value.quoted = true;
+        text = text.substr(1, text.size() - 2);
+    }
+    value.text = std::string(text);
+    return value;
+}
+
+int copy_profile_value(const profile_value& value, char* buffer, int size) {
+    if (size <= 0) {
+        return 0;
+    }
+    const std::size_t room = static_cast<std::size_t>(size - 1);
+    std::size_t copied = std::min(value.text.size(), room);
+    if (value.quoted && copied == value.text.size() && copied == room && copied > 0) {
+        --copied;
+    }
+    std::copy_n(value.text.data(), copied, buffer);
+    buffer[copied] = '\0';
+    return static_cast<int>(copied);
 }
 
 std::string with_profile_value(std::string_view contents, std::string_view section,
@@ -155,41 +248,43 @@ std::string with_profile_value(std::string_view contents, std::string_view secti
     const std::string_view line_end = line_end_of(contents);
     std::string result(contents);
     if (found.key_found) {
-        result.replace(found.value_begin, found.value_end - found.value_begin, value);
+        result.replace(found.value_begin, found.value_end - found.value_begin,
+                       (found.has_value ? "" : "=") + std::string(value));
         return result;
     }
-    const std::string entry = std::string(key) + "=" + std::string(value);
+    const std::string entry = std::string(profile_name(key)) + "=" + std::string(value);
     if (found.section_found) {
         const line_span& after = found.last_line;
-        if (after.next == contents.size() && contents.back() != '\n') {
-            // The line has no complete line end: the file ends there, and
-            // still does.
-            result.insert(after.content_end, std::string(line_end) + entry);
+        if (after.next == after.content_end && after.next == contents.size() && after.next > 0 &&
+            !ends_with_line_end(contents)) {
+            // The line has no line end: the file ends there, and still does.
+            result.insert(after.next, std::string(line_end) + entry);
         } else {
-            result.insert(after.next, entry + std::string(line_end));
+            result.insert(after.next,
+                          entry + std::string(line_end_before(line_end, contents, after.next)));
         }
         return result;
     }
-    if (!result.empty()) {
-        if (result.back() == '\r') {
-            result += '\n';
-        } else if (result.back() != '\n') {
+    const std::size_t text_begin =
+        contents.starts_with(byte_order_mark) ? byte_order_mark.size() : 0;
+    if (result.size() > text_begin) {
+        if (!ends_with_line_end(result)) {
             result += line_end;
         }
         // Separate the new section from the text above it by one blank line.
-        const std::size_t last_end = result.size() - 1;
-        const std::size_t previous_newline =
-            last_end == 0 ? std::string::npos : result.rfind('\n', last_end - 1);
-        const std::size_t last_begin =
-            previous_newline == std::string::npos ? 0 : previous_newline + 1;
+        std::size_t last_begin = text_begin;
+        for (std::size_t begin = text_begin; begin < result.size();) {
+            last_begin = begin;
+            begin = line_at(result, begin).next;
+        }
         const line_span last = line_at(result, last_begin);
         if (!trimmed(std::string_view(result).substr(last.begin, last.content_end - last.begin))
                  .empty()) {
             result += line_end;
         }
     }
-    result +=
-        "[" + std::string(section) + "]" + std::string(line_end) + entry + std::string(line_end);
+    result += "[" + std::string(profile_name(section)) + "]" + std::string(line_end) + entry +
+              std::string(line_end);
     return result;
 }
 

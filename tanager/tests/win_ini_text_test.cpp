@@ -1,4 +1,5 @@
-// Reading and editing WIN.INI text by the profile's rules.
+// Editing WIN.INI text by the profile's rules; reading is checked against the
+// platform's measured answers in profile_rules_test.cpp.
 
 #include "host/win_ini_text.h"
 
@@ -6,56 +7,6 @@
 
 namespace tanager {
 namespace {
-
-TEST(WinIniText, FindsValuesByTheProfileRules) {
-    const std::string contents =
-        "; a comment before any section\r\n"
-        "orphan=outside any section\r\n"
-        "[windows]\r\n"
-        "device=Office Laser,LASER,LPT1:\r\n"
-        "  Spooler  =  yes  \r\n"
-        ";load=commented out\r\n"
-        "  ; run=also a comment\r\n"
-        "empty=\r\n"
-        "no equals sign here\r\n"
-        "Device=second occurrence\r\n"
-        "\r\n"
-        "  [ Office Laser,LPT1 ]  trailing words\r\n"
-        "orientation=2\r\n"
-        "[WINDOWS]\r\n"
-        "later=in a second section of the same name\n"
-        "[lf only]\n"
-        "tab\t=\tvalue\twith tab\t\n"
-        "[last]\n"
-        "unterminated=end";
-    struct row {
-        const char* section;
-        const char* key;
-        std::optional<std::string> value;
-    };
-    const row rows[] = {
-        {"windows", "device", "Office Laser,LASER,LPT1:"},
-        {"WINDOWS", "DEVICE", "Office Laser,LASER,LPT1:"},
-        {"windows", "spooler", "yes"},
-        {"windows", "load", std::nullopt},
-        {"windows", "run", std::nullopt},
-        {"windows", "; run", std::nullopt},
-        {"windows", "empty", ""},
-        {"windows", "no equals sign here", std::nullopt},
-        {"windows", "later", std::nullopt},
-        {"windows", "orphan", std::nullopt},
-        {"Office Laser,LPT1", "orientation", "2"},
-        {"office laser,lpt1", "Orientation", "2"},
-        {"Office Laser,LPT1", "device", std::nullopt},
-        {"lf only", "tab", "value\twith tab"},
-        {"last", "unterminated", "end"},
-        {"missing", "device", std::nullopt},
-    };
-    for (const row& r : rows) {
-        SCOPED_TRACE(std::string(r.section) + " / " + r.key);
-        EXPECT_EQ(find_profile_value(contents, r.section, r.key), r.value);
-    }
-}
 
 TEST(WinIniText, SetsAValueKeepingEveryOtherByte) {
     struct row {
@@ -93,16 +44,40 @@ TEST(WinIniText, SetsAValueKeepingEveryOtherByte) {
          "orientation", "1", "[windows]\ndevice=x\n\n[p]\norientation=1\n"},
         {"section added after an unterminated last line", "[windows]\ndevice=x", "p", "orientation",
          "1", "[windows]\ndevice=x\n\n[p]\norientation=1\n"},
-        {"a commented-out key is not the key", "[p]\n;orientation=2\n", "p", "orientation", "1",
-         "[p]\norientation=1\n;orientation=2\n"},
+        {"a key that begins with ';' is another key", "[p]\n;orientation=2\n", "p", "orientation",
+         "1", "[p]\n;orientation=2\norientation=1\n"},
+        {"a key without '=' gets one", "[p]\r\n  orientation  \r\nx=1\r\n", "p", "orientation", "2",
+         "[p]\r\n  orientation=2  \r\nx=1\r\n"},
+        {"quotes are part of the replaced value", "[p]\r\norientation = \"2\" \r\n", "p",
+         "orientation", "1", "[p]\r\norientation = 1 \r\n"},
+        {"names are written without blanks", "[p]\r\n", " p ", " orientation\t", "1",
+         "[p]\r\norientation=1\r\n"},
         {"empty file", "", "p", "orientation", "1", "[p]\r\norientation=1\r\n"},
+        // A lone CR ends a line, for writing as for reading.
+        {"replaced before a lone CR", "[p]\rorientation=2\rcopies=1\r\n[next]\r\nk=v\r\n", "p",
+         "orientation", "1", "[p]\rorientation=1\rcopies=1\r\n[next]\r\nk=v\r\n"},
+        {"key added after a line ending in a lone CR", "[p]\rpaper=9\r[q]\rk=v\r", "p",
+         "orientation", "1", "[p]\rpaper=9\rorientation=1\r[q]\rk=v\r"},
+        {"key added before a blank line that follows a lone CR", "[p]\rpaper=9\r\r[q]\r", "p",
+         "orientation", "1", "[p]\rpaper=9\rorientation=1\r\r[q]\r"},
+        // An added line ending in a lone CR must not join the LF that follows
+        // into one line end.
+        {"key added before an empty LF line in a CR file", "[p]\rpaper=9\r\n\n", "p", "orientation",
+         "1", "[p]\rpaper=9\r\norientation=1\r\n\n"},
+        {"key added to a file ending in CR CR", "[p]\r\npaper=9\r\r", "p", "orientation", "1",
+         "[p]\r\npaper=9\rorientation=1\r\n\r"},
+        {"section added to a file ending in CR CR", "[p]\r\npaper=9\r\r", "q", "k", "1",
+         "[p]\r\npaper=9\r\r[q]\r\nk=1\r\n"},
+        {"key added to the nameless section", "x=1\n[p]\n", "", "k", "2", "x=1\nk=2\n[p]\n"},
+        {"section added after a byte order mark alone", "\xef\xbb\xbf", "p", "k", "1",
+         "\xef\xbb\xbf[p]\r\nk=1\r\n"},
         // A file cut off between the CR and the LF of its last line.
         {"replaced before a final lone CR", "[p]\r\norientation=2\r", "p", "orientation", "1",
          "[p]\r\norientation=1\r"},
-        {"key added before a final lone CR", "[p]\r\npaper=9\r", "p", "orientation", "1",
-         "[p]\r\npaper=9\r\norientation=1\r"},
+        {"key added after a final lone CR", "[p]\r\npaper=9\r", "p", "orientation", "1",
+         "[p]\r\npaper=9\rorientation=1\r\n"},
         {"section added after a final lone CR", "[windows]\r\ndevice=x\r", "p", "orientation", "1",
-         "[windows]\r\ndevice=x\r\n\r\n[p]\r\norientation=1\r\n"},
+         "[windows]\r\ndevice=x\r\r\n[p]\r\norientation=1\r\n"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
