@@ -4,16 +4,18 @@
 
 namespace {
 
+using Kind = CompiledPicture::Kind;
+
 bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
+    return static_cast<unsigned char>(c - '0') <= 9;
 }
 
 bool IsLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    return static_cast<unsigned char>((c | 0x20) - 'a') <= 'z' - 'a';
 }
 
 char ToUpper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c;
+    return static_cast<unsigned char>(c - 'a') <= 'z' - 'a' ? static_cast<char>(c - 0x20) : c;
 }
 
 bool IsComplete(PictureResult r) {
@@ -24,20 +26,58 @@ bool IsIncomplete(PictureResult r) {
     return r == PictureResult::Incomplete || r == PictureResult::IncompleteOpen;
 }
 
-constexpr int MaxCount = 65535;
+bool Disjoint(const CompiledPicture::PositionSet& a, const CompiledPicture::PositionSet& b) {
+    return ((a[0] & b[0]) | (a[1] & b[1]) | (a[2] & b[2]) | (a[3] & b[3])) == 0;
+}
+
+void Unite(CompiledPicture::PositionSet& set, const CompiledPicture::PositionSet& other) {
+    set[0] |= other[0];
+    set[1] |= other[1];
+    set[2] |= other[2];
+    set[3] |= other[3];
+}
 
 }  // namespace
 
-PictureMatcher::PictureMatcher(const ShortString& picture, ShortString& text)
-    : picture_(picture), text_(text), pictureEnd_(static_cast<int>(picture.Length()) + 1) {
-    const auto positions = static_cast<std::size_t>(pictureEnd_) + 1;
-    std::fill_n(elementEnd_.begin(), positions, Unknown);
-    std::fill_n(alternativeEnd_.begin(), positions, Unknown);
-}
+PictureMatcher::PictureMatcher(const CompiledPicture& picture, ShortString& text)
+    : picture_(picture),
+      textString_(text),
+      text_(&text[1] - 1),
+      textLength_(static_cast<int>(text.Length())) {}
 
 void PictureMatcher::Restart() {
     i_ = 1;
     j_ = 1;
+    textLength_ = static_cast<int>(textString_.Length());
+}
+
+PictureResult PictureMatcher::MatchWhole(bool fill) {
+    PictureResult r = MatchAlternatives(PictureEnd());
+    if (r != PictureResult::Mismatch && r != PictureResult::BadPicture && j_ <= textLength_) {
+        r = PictureResult::Mismatch;
+    }
+    if (r == PictureResult::Incomplete && fill && !BudgetExhausted() && i_ <= picture_.Length() &&
+        picture_.FillCount(i_) > 0) {
+        int k = i_;
+        for (int left = picture_.FillCount(i_); left > 0; --left) {
+            if (!textString_.Append(picture_.FillCharacter(k))) {
+                break;  // a full text takes nothing more
+            }
+            k = picture_.FillNext(k);
+        }
+        Restart();
+        r = MatchAlternatives(PictureEnd());
+    }
+    if (BudgetExhausted()) {
+        return PictureResult::Mismatch;
+    }
+    if (r == PictureResult::CompleteOpen) {
+        return PictureResult::Complete;
+    }
+    if (r == PictureResult::IncompleteOpen) {
+        return PictureResult::Incomplete;
+    }
+    return r;
 }
 
 bool PictureMatcher::Spend() {
@@ -45,6 +85,15 @@ bool PictureMatcher::Spend() {
         return false;
     }
     --stepsLeft_;
+    return true;
+}
+
+bool PictureMatcher::Charge(std::uint32_t steps) {
+    if (steps > stepsLeft_) {
+        stepsLeft_ = 0;
+        return false;
+    }
+    stepsLeft_ -= steps;
     return true;
 }
 
@@ -85,76 +134,111 @@ PictureResult PictureMatcher::MatchAlternatives(int scopeEnd) {
     }
 }
 
+// I and J live in locals while the loop stores into the text (a character
+// store may alias any member) and go back to the members around every call
+// that reads or moves them.
 PictureResult PictureMatcher::MatchSequence(int scopeEnd) {
     PictureResult mark = PictureResult::Empty;
+    int i = i_;
+    int j = j_;
+    char* const text = text_;
+    const int textLength = textLength_;
     for (;;) {
-        if (!Spend()) {
+        if (stepsLeft_ == 0) {
+            i_ = i;
+            j_ = j;
             return PictureResult::Mismatch;
         }
-        if (i_ >= scopeEnd || PictureAt(i_) == ',') {
+        --stepsLeft_;
+        const CompiledPicture::Cell& cell = picture_.At(i);
+        if (i >= scopeEnd || cell.kind == Kind::Comma) {
+            i_ = i;
+            j_ = j;
             return mark == PictureResult::IncompleteOpen ? PictureResult::CompleteOpen
                                                          : PictureResult::Complete;
         }
-        if (TextEnded()) {
+        if (j > textLength) {
+            i_ = i;
+            j_ = j;
             return SettleRest(mark, scopeEnd);
         }
-        const char c = text_[static_cast<std::size_t>(j_)];
-        switch (PictureAt(i_)) {
-            case '#':
+        char& slot = text[j];
+        const char c = slot;
+        switch (cell.kind) {
+            case Kind::Digit:
                 if (!IsDigit(c)) {
+                    i_ = i;
+                    j_ = j;
                     return PictureResult::Mismatch;
                 }
-                StoreChar(c);
+                ++i;
+                ++j;
                 break;
-            case '?':
+            case Kind::Letter:
                 if (!IsLetter(c)) {
+                    i_ = i;
+                    j_ = j;
                     return PictureResult::Mismatch;
                 }
-                StoreChar(c);
+                ++i;
+                ++j;
                 break;
-            case '&':
+            case Kind::UpperLetter:
                 if (!IsLetter(c)) {
+                    i_ = i;
+                    j_ = j;
                     return PictureResult::Mismatch;
                 }
-                StoreChar(ToUpper(c));
+                slot = ToUpper(c);
+                ++i;
+                ++j;
                 break;
-            case '!':
-                StoreChar(ToUpper(c));
+            case Kind::UpperAny:
+                slot = ToUpper(c);
+                ++i;
+                ++j;
                 break;
-            case '@':
-                StoreChar(c);
+            case Kind::Any:
+                ++i;
+                ++j;
                 break;
-            case '*':
-                mark = MatchRepeat(scopeEnd);
-                if (!IsComplete(mark)) {
+            case Kind::Repeat:
+            case Kind::Group:
+            case Kind::OptionalGroup:
+                i_ = i;
+                j_ = j;
+                mark = cell.kind == Kind::Repeat ? MatchRepeat(scopeEnd) : MatchGroup(scopeEnd);
+                if (cell.kind == Kind::OptionalGroup) {
+                    if (IsIncomplete(mark)) {
+                        return mark;
+                    }
+                    if (mark == PictureResult::Mismatch) {
+                        mark = PictureResult::CompleteOpen;
+                    }
+                } else if (!IsComplete(mark)) {
                     return mark;
                 }
-                break;
-            case '{':
-                mark = MatchGroup(scopeEnd);
-                if (!IsComplete(mark)) {
-                    return mark;
-                }
-                break;
-            case '[':
-                mark = MatchGroup(scopeEnd);
-                if (IsIncomplete(mark)) {
-                    return mark;
-                }
-                if (mark == PictureResult::Mismatch) {
-                    mark = PictureResult::CompleteOpen;
-                }
+                i = i_;
+                j = j_;
                 break;
             default: {
                 // A ";" with nothing after it in its scope stands for itself.
-                if (PictureAt(i_) == ';' && i_ + 1 < scopeEnd) {
-                    ++i_;
+                const CompiledPicture::Cell* literal = &cell;
+                if (cell.kind == Kind::Escape && i + 1 < scopeEnd) {
+                    ++i;
+                    literal = &picture_.At(i);
                 }
-                const char p = PictureAt(i_);
-                if (ToUpper(c) != ToUpper(p) && c != ' ') {
+                if (ToUpper(c) != literal->upper && c != ' ') {
+                    i_ = i;
+                    j_ = j;
                     return PictureResult::Mismatch;
                 }
-                StoreChar(p);
+                if (c == ' ' && literal->character != ' ') {
+                    ++spaceFills_;
+                }
+                slot = literal->character;
+                ++i;
+                ++j;
                 break;
             }
         }
@@ -169,9 +253,10 @@ PictureResult PictureMatcher::SettleRest(PictureResult mark, int scopeEnd) {
     }
     int k = i_;
     while (k < scopeEnd) {
-        const char p = PictureAt(k);
-        const bool optionalGroup = p == '[';
-        const bool openRepeat = p == '*' && !(k + 1 < scopeEnd && IsDigit(PictureAt(k + 1)));
+        const CompiledPicture::Cell& cell = picture_.At(k);
+        const bool optionalGroup = cell.kind == Kind::OptionalGroup;
+        const bool openRepeat =
+            cell.kind == Kind::Repeat && !(k + 1 < scopeEnd && cell.digitFollows);
         if (!optionalGroup && !openRepeat) {
             break;
         }
@@ -181,15 +266,22 @@ PictureResult PictureMatcher::SettleRest(PictureResult mark, int scopeEnd) {
 }
 
 PictureResult PictureMatcher::MatchRepeat(int scopeEnd) {
+    const CompiledPicture::Cell& star = picture_.At(i_);
     ++i_;
-    int count = 0;
-    while (i_ < scopeEnd && IsDigit(PictureAt(i_))) {
-        if (!Spend()) {
-            return PictureResult::Mismatch;
+    int digits = star.countDigits;
+    int count = star.count;
+    if (i_ + digits > scopeEnd) {
+        // The scope ends inside the count: only the digits before it count.
+        digits = std::max(scopeEnd - i_, 0);
+        count = 0;
+        for (int k = 0; k < digits; ++k) {
+            count = std::min(count * 10 + (picture_.At(i_ + k).character - '0'), 65535);
         }
-        count = std::min(count * 10 + (PictureAt(i_) - '0'), MaxCount);
-        ++i_;
     }
+    if (!Charge(static_cast<std::uint32_t>(digits))) {
+        return PictureResult::Mismatch;
+    }
+    i_ += digits;
     if (i_ > scopeEnd) {
         return PictureResult::BadPicture;
     }
@@ -256,82 +348,60 @@ int PictureMatcher::SkipElement(int position, int scopeEnd) {
 }
 
 // An element's end within a scope is its end within the whole picture, cut
-// at the scope end: the walk only ever looks at positions before the scope
-// end and stops there. So each element is walked once per match, a step for
-// every character, and a later skip of it is one look-up and one step.
+// at the scope end.
 int PictureMatcher::ScanElement(int position, int scopeEnd, bool& closed) {
     closed = false;
     if (position >= scopeEnd || !Spend()) {
         return scopeEnd;
     }
-    const auto at = static_cast<std::size_t>(position);
-    if (elementEnd_[at] == Unknown && !WalkElement(position)) {
+    if (!Walked(position) && !ChargeWalk(position)) {
         return scopeEnd;
     }
-    const int end = elementEnd_[at];
-    closed = elementClosed_[at] && end <= scopeEnd;
+    const CompiledPicture::Cell& cell = picture_.At(position);
+    const int end = cell.elementEnd;
+    closed = cell.closed && end <= scopeEnd;
     return std::min(end, scopeEnd);
 }
 
-bool PictureMatcher::WalkElement(int position) {
-    int squares = 0;
-    int curls = 0;
-    int k = position;
-    bool closed = false;
-    while (k < pictureEnd_) {
-        if (!Spend()) {
-            return false;
-        }
-        switch (PictureAt(k)) {
-            case '[':
-                ++squares;
-                ++k;
-                break;
-            case ']':
-                --squares;
-                ++k;
-                break;
-            case '{':
-                ++curls;
-                ++k;
-                break;
-            case '}':
-                --curls;
-                ++k;
-                break;
-            case ';':
-                k += 2;
-                break;
-            case '*':
-                ++k;
-                while (k < pictureEnd_ && IsDigit(PictureAt(k))) {
-                    if (!Spend()) {
-                        return false;
-                    }
-                    ++k;
-                }
-                k = SkipElement(k, pictureEnd_);
-                if (BudgetExhausted()) {
-                    return false;
-                }
-                break;
-            default:
-                ++k;
-                break;
-        }
-        if (squares == 0 && curls == 0) {
-            closed = true;
-            break;
-        }
+bool PictureMatcher::ChargeWalk(int position) {
+    if (!picture_.HasChildren(position)) {
+        Insert(walked_, position);
+        return Charge(picture_.WalkSteps(position));
     }
-    const auto at = static_cast<std::size_t>(position);
-    elementEnd_[at] = static_cast<std::int16_t>(std::min(k, pictureEnd_));
-    elementClosed_[at] = closed;
-    return true;
+    if (Disjoint(walked_, picture_.FreshWalked(position))) {
+        Unite(walked_, picture_.FreshWalked(position));
+        return Charge(picture_.FreshSteps(position));
+    }
+    return Charge(WalkCharge(position));
 }
 
-int PictureMatcher::ElementEnd(int scopeEnd) {
-    return SkipElement(i_, scopeEnd);
+std::uint32_t PictureMatcher::WalkCharge(int position) {
+    Insert(walked_, position);
+    std::uint32_t steps = picture_.WalkSteps(position);
+    for (const std::int16_t* child = picture_.ChildrenBegin(position);
+         child != picture_.ChildrenEnd(position); ++child) {
+        if (!Walked(*child)) {
+            steps += WalkCharge(*child);
+        }
+    }
+    return steps;
+}
+
+bool PictureMatcher::ChargeChain(int position) {
+    if (Disjoint(walked_, picture_.ChainFreshWalked(position))) {
+        Unite(walked_, picture_.ChainFreshWalked(position));
+        return Charge(picture_.ChainFreshSteps(position));
+    }
+    std::uint32_t steps = 0;
+    const int end = picture_.End();
+    for (int k = position; k < end && picture_.At(k).kind != Kind::Comma;
+         k = picture_.At(k).elementEnd) {
+        ++steps;
+        if (!Walked(k)) {
+            steps += WalkCharge(k);
+        }
+    }
+    return Charge(steps);
 }
 
 // Like an element's end, the end of an alternative within a scope is its end
@@ -341,31 +411,16 @@ bool PictureMatcher::NextAlternative(int scopeEnd) {
         if (!Spend()) {
             return false;
         }
-        const auto at = static_cast<std::size_t>(i_);
-        if (alternativeEnd_[at] == Unknown) {
-            int k = i_;
-            while (k < pictureEnd_ && PictureAt(k) != ',') {
-                k = SkipElement(k, pictureEnd_);
-            }
-            if (BudgetExhausted()) {
+        if (!Contains(alternativesKnown_, i_)) {
+            if (!ChargeChain(i_)) {
                 return false;
             }
-            alternativeEnd_[at] = static_cast<std::int16_t>(k);
+            Insert(alternativesKnown_, i_);
         }
-        i_ = std::min(static_cast<int>(alternativeEnd_[at]), scopeEnd);
+        i_ = std::min(static_cast<int>(picture_.At(i_).alternativeEnd), scopeEnd);
     }
     if (i_ < scopeEnd) {
         ++i_;
     }
     return i_ < scopeEnd;
-}
-
-void PictureMatcher::StoreChar(char character) {
-    char& slot = text_[static_cast<std::size_t>(j_)];
-    if (slot == ' ' && character != ' ') {
-        ++spaceFills_;
-    }
-    slot = character;
-    ++i_;
-    ++j_;
 }

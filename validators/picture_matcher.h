@@ -1,18 +1,19 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
+#include "compiled_picture.h"
 #include "picture_result.h"
 #include "short_string.h"
 
-// The state of matching one text against one picture: the picture (read
-// only), the text (read, and written in place by StoreChar), the picture
-// position I and the text position J. Both positions count from 1; one past
-// the last character stands for the end. Every step works within a scope end:
-// a picture position at which the current part of the picture stops (the
-// whole picture ends at its length + 1, a group at its closing bracket, the
+// The state of matching one text against one analysed picture
+// (compiled_picture.h): the picture (read only), the text (read, and
+// written in place by StoreChar), the picture position I and the text
+// position J. Both positions count from 1; one past the last character
+// stands for the end. Every step works within a scope end: a picture
+// position at which the current part of the picture stops (the whole
+// picture ends at its length + 1, a group at its closing bracket, the
 // element of a repetition just after that element).
 //
 // The matcher never reads or writes outside the picture or the text, for any
@@ -37,25 +38,36 @@
 //   character into a space, so a repetition makes at most 511 passes.
 // - The work of one match is bounded: after StepBudget steps (a step for
 //   every element tried, every picture character walked over when an
-//   element's end is first found, every count digit read and every later
-//   look-up of an element's or alternative's end) the match gives up and
-//   answers Mismatch. Pictures that nest repetitions of alternatives which
-//   re-read the same text could otherwise need time exponential in the
-//   picture's length. A picture without repetitions nested in repetitions
-//   takes at most one pass of its alternatives per character of the text and
-//   stays well below the budget (under 90,000 steps for the costliest such
-//   pictures of 254 characters against 255 characters; the time field's
-//   picture takes a few dozen).
+//   element's end is first looked up in the match, every count digit read
+//   and every later look-up of an element's or alternative's end) the match
+//   gives up and answers Mismatch. Pictures that nest repetitions of
+//   alternatives which re-read the same text could otherwise need time
+//   exponential in the picture's length. A picture without repetitions
+//   nested in repetitions takes at most one pass of its alternatives per
+//   character of the text and stays well below the budget (under 90,000
+//   steps for the costliest such pictures of 254 characters against 255
+//   characters; the time field's picture takes a few dozen).
+//   The ends themselves are known from the analysis; the steps are charged
+//   as if they were found by walking the picture, so that the budget, and
+//   with it every answer, stays the same whatever is known in advance.
 class PictureMatcher {
 public:
     // The number of steps after which a match gives up with Mismatch.
     static constexpr std::size_t StepBudget = 250000;
 
     // Starts at I = 1, J = 1. Both references must outlive the matcher.
-    PictureMatcher(const ShortString& picture, ShortString& text);
+    PictureMatcher(const CompiledPicture& picture, ShortString& text);
 
-    // Sets I and J back to 1 for a fresh match over the whole picture; the
-    // steps already spent stay spent.
+    // The whole match of a text that is not empty against a picture that
+    // passed the syntax check: the match, the check for text left over and,
+    // when fill is true and the text is incomplete, the literals appended
+    // and a second match of the lengthened text. Answers Complete,
+    // Incomplete or Mismatch (Mismatch also when the budget ran out).
+    PictureResult MatchWhole(bool fill);
+
+    // Sets I and J back to 1 for a fresh match over the whole picture (and
+    // takes note of the text's length again); the steps already spent stay
+    // spent.
     void Restart();
 
     // Matches the alternatives that start at I, in order, within scopeEnd;
@@ -81,18 +93,14 @@ public:
     int SkipElement(int position, int scopeEnd);
 
     // SkipElement from I, without moving I.
-    int ElementEnd(int scopeEnd);
+    int ElementEnd(int scopeEnd) { return SkipElement(i_, scopeEnd); }
 
     // Moves I past the rest of the current alternative and its ","; true when
     // another alternative starts before scopeEnd.
     bool NextAlternative(int scopeEnd);
 
-    // Writes character into the text at J (never changing its length) and
-    // steps I and J on by one.
-    void StoreChar(char character);
-
     // The scope end of the whole picture: its length + 1.
-    int PictureEnd() const { return pictureEnd_; }
+    int PictureEnd() const { return picture_.End(); }
     int PicturePosition() const { return i_; }
     int TextPosition() const { return j_; }
 
@@ -103,31 +111,45 @@ public:
     std::size_t StepsSpent() const { return StepBudget - stepsLeft_; }
 
 private:
-    static constexpr std::int16_t Unknown = -1;
-    static constexpr std::size_t Positions = ShortString::MaxLength + 2;
+    using PositionSet = CompiledPicture::PositionSet;
 
     // SkipElement that also tells whether the element is a group closed
     // before scopeEnd.
     int ScanElement(int position, int scopeEnd, bool& closed);
-    // Walks the element at position to its end within the whole picture and
-    // records it; false when the budget ran out first.
-    bool WalkElement(int position);
-    char PictureAt(int position) const { return picture_[static_cast<std::size_t>(position)]; }
-    bool TextEnded() const { return j_ > static_cast<int>(text_.Length()); }
+    // Charges the first look-up of the end of the element at position in
+    // this match and records it, with the repetitions' elements inside;
+    // false when the budget ran out.
+    bool ChargeWalk(int position);
+    // The charge of walking the element at position and the unrecorded
+    // elements it contains, recording them.
+    std::uint32_t WalkCharge(int position);
+    // Charges the first look-up of the end of the alternative at position.
+    bool ChargeChain(int position);
+    // Spends steps; false, with the budget used up, when fewer are left.
+    bool Charge(std::uint32_t steps);
     // Spends one step; false once the budget is used up.
     bool Spend();
+    bool Walked(int position) const { return Contains(walked_, position); }
 
-    const ShortString& picture_;
-    ShortString& text_;
-    int pictureEnd_;  // the picture's length + 1
+    static bool Contains(const PositionSet& set, int position) {
+        const auto at = static_cast<unsigned>(position);
+        return ((set[at / 64] >> (at % 64)) & 1) != 0;
+    }
+    static void Insert(PositionSet& set, int position) {
+        const auto at = static_cast<unsigned>(position);
+        set[at / 64] |= std::uint64_t{1} << (at % 64);
+    }
+
+    const CompiledPicture& picture_;
+    ShortString& textString_;
+    char* text_;  // the text's characters, text_[1] to text_[textLength_]
+    int textLength_;
     int i_ = 1;
     int j_ = 1;
     std::size_t stepsLeft_ = StepBudget;
     std::size_t spaceFills_ = 0;  // StoreChar calls that put a literal in place of a space
-    // By start position, once known: where an element ends and whether it is
-    // a closed group, and where an alternative ends (at its "," or the end),
-    // all within the whole picture.
-    std::array<std::int16_t, Positions> elementEnd_;
-    std::array<bool, Positions> elementClosed_;
-    std::array<std::int16_t, Positions> alternativeEnd_;
+    // The element starts whose ends and the alternative starts whose ends
+    // this match has looked up.
+    PositionSet walked_{};
+    PositionSet alternativesKnown_{};
 };

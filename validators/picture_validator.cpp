@@ -2,35 +2,13 @@
 
 #include <string>
 
+#include "compiled_picture.h"
 #include "picture_matcher.h"
-
-namespace {
-
-// The characters that stop literal filling.
-bool IsSpecial(char c) {
-    switch (c) {
-        case '#':
-        case '?':
-        case '&':
-        case '!':
-        case '@':
-        case '*':
-        case '{':
-        case '}':
-        case '[':
-        case ']':
-        case ',':
-            return true;
-        default:
-            return false;
-    }
-}
-
-}  // namespace
 
 PictureValidator::PictureValidator(const ShortString& pictureText, bool fill) {
     if (!pictureText.Empty()) {
         picture = std::make_unique<ShortString>(pictureText);
+        compiled = std::make_unique<const CompiledPicture>(*picture);
     }
     options = ValidatorOption::CheckAtEnd;
     if (fill) {
@@ -104,46 +82,12 @@ bool PictureValidator::CheckPictureSyntax(const ShortString& pictureText) {
 }
 
 PictureResult PictureValidator::MatchPicture(ShortString& text, bool fill) {
-    if (!picture || !CheckPictureSyntax(*picture)) {
+    if (!compiled || !compiled->PassesSyntaxCheck()) {
         return PictureResult::BadPicture;
     }
     if (text.Empty()) {
         return PictureResult::Empty;
     }
-    PictureMatcher matcher(*picture, text);
-    PictureResult r = matcher.MatchAlternatives(matcher.PictureEnd());
-    if (r != PictureResult::Mismatch && r != PictureResult::BadPicture &&
-        matcher.TextPosition() <= static_cast<int>(text.Length())) {
-        r = PictureResult::Mismatch;
-    }
-    if (r == PictureResult::Incomplete && fill && !matcher.BudgetExhausted()) {
-        const std::size_t pictureLength = picture->Length();
-        std::size_t k = static_cast<std::size_t>(matcher.PicturePosition());
-        bool filled = false;
-        while (k <= pictureLength && !IsSpecial((*picture)[k])) {
-            if ((*picture)[k] == ';') {
-                ++k;
-                if (k > pictureLength) {
-                    break;
-                }
-            }
-            static_cast<void>(text.Append((*picture)[k]));
-            filled = true;
-            ++k;
-        }
-        if (filled) {
-            matcher.Restart();
-            r = matcher.MatchAlternatives(matcher.PictureEnd());
-        }
-    }
-    if (matcher.BudgetExhausted()) {
-        return PictureResult::Mismatch;
-    }
-    if (r == PictureResult::CompleteOpen) {
-        return PictureResult::Complete;
-    }
-    if (r == PictureResult::IncompleteOpen) {
-        return PictureResult::Incomplete;
-    }
-    return r;
+    PictureMatcher matcher(*compiled, text);
+    return matcher.MatchWhole(fill);
 }

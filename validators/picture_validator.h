@@ -6,6 +6,8 @@
 #include "short_string.h"
 #include "validator.h"
 
+class CompiledPicture;
+
 // Checks a text against a picture: a pattern that says, position by position,
 // which characters may stand in the text, with optional parts, alternatives
 // and repetitions:
@@ -19,6 +21,8 @@
 // matching one and, when filling is on, appends the literal characters the
 // picture requires next. A finished value must match fully, or be empty.
 // How the matcher treats malformed pictures is told in picture_matcher.h.
+// The picture is analysed once, when the validator is made; every check
+// then only walks that analysis.
 class PictureValidator : public Validator {
 public:
     // Keeps its own copy of picture (none when it is empty). Sets
@@ -57,4 +61,6 @@ public:
 
 private:
     std::unique_ptr<ShortString> picture;
+    // The analysis of picture, made with it; none when there is no picture.
+    std::unique_ptr<const CompiledPicture> compiled;
 };

@@ -306,7 +306,7 @@ TEST(PictureMatcherTest, OrdinaryPicturesStayWellBelowTheStepBudget) {
         ShortString matched(row.text);
         EXPECT_EQ(validator.MatchPicture(matched, false), row.result);
 
-        const ShortString picture(row.picture);
+        const CompiledPicture picture{ShortString(row.picture)};
         ShortString text(row.text);
         PictureMatcher matcher(picture, text);
         static_cast<void>(matcher.MatchAlternatives(matcher.PictureEnd()));
@@ -328,7 +328,7 @@ TEST(PictureMatcherTest, SpendsAStepOnEveryCountDigit) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.picture);
-        const ShortString picture(row.picture);
+        const CompiledPicture picture{ShortString(row.picture)};
         ShortString text("5");
         PictureMatcher matcher(picture, text);
         EXPECT_EQ(matcher.MatchAlternatives(matcher.PictureEnd()), PictureResult::Complete);

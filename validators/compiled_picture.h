@@ -1,0 +1,134 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "short_string.h"
+
+// A picture analysed once, so that matching never reads the picture text
+// again: the syntax check's verdict and, for every picture position, what
+// the matcher needs there (the kind of element, its characters, where the
+// element and the alternative that start there end within the whole
+// picture, a repetition's count, the literals that filling appends) and
+// what the matcher charges in steps when it first looks up those ends.
+//
+// Positions count from 1 as in the picture; End() is the length + 1. Every
+// table answers for the positions 1 to End() (End() itself as the end).
+class CompiledPicture {
+public:
+    enum class Kind : std::uint8_t {
+        Digit,          // "#"
+        Letter,         // "?"
+        UpperLetter,    // "&"
+        UpperAny,       // "!"
+        Any,            // "@"
+        Repeat,         // "*"
+        Group,          // "{"
+        OptionalGroup,  // "["
+        Escape,         // ";"
+        Literal,        // any other character, "}" and "]" included
+        Comma,          // "," between alternatives
+        End,            // the position just past the picture
+    };
+
+    struct Cell {
+        Kind kind;
+        char character;  // the picture's character at this position
+        char upper;      // that character in upper case, for literal tests
+        // For an element start: the element is a group closed before the
+        // end of the picture.
+        bool closed;
+        // For "*": a digit follows at once.
+        bool digitFollows;
+        std::uint8_t countDigits;  // for "*": the number of digits after it
+        // For "*": the count those digits give, stopped from growing past 65535.
+        std::uint16_t count;
+        // The position just past the element that starts here.
+        std::int16_t elementEnd;
+        // The position of the "," that ends the alternative starting here,
+        // or End().
+        std::int16_t alternativeEnd;
+    };
+
+    // A set of picture positions, one bit each (positions 0 to 255).
+    using PositionSet = std::array<std::uint64_t, 4>;
+
+    explicit CompiledPicture(const ShortString& picture);
+
+    // Whether the picture passes PictureValidator::CheckPictureSyntax.
+    bool PassesSyntaxCheck() const { return passesSyntaxCheck_; }
+
+    int End() const { return end_; }
+    int Length() const { return end_ - 1; }
+    const Cell& At(int position) const { return cells_[static_cast<std::size_t>(position)]; }
+
+    // Literal filling from position: the number of characters appended,
+    // the first of them and, for each, the position where the next one is
+    // found (0 when none is appended there).
+    int FillCount(int position) const { return fill_[static_cast<std::size_t>(position)].count; }
+    char FillCharacter(int position) const {
+        return fill_[static_cast<std::size_t>(position)].character;
+    }
+    int FillNext(int position) const { return fill_[static_cast<std::size_t>(position)].next; }
+
+    // Step charges. Finding the end of the element that starts at position
+    // for the first time in a match walks its characters: WalkSteps is what
+    // that walk charges itself, and the repetitions it contains (Children)
+    // are walked and recorded with it unless already recorded. FreshSteps
+    // and FreshWalked are the total charge and the set of recorded element
+    // starts when none of them is recorded yet.
+    std::uint32_t WalkSteps(int position) const { return Walk(position).steps; }
+    std::uint32_t FreshSteps(int position) const { return Walk(position).freshSteps; }
+    const PositionSet& FreshWalked(int position) const { return Walk(position).freshWalked; }
+    const std::int16_t* ChildrenBegin(int position) const {
+        return children_.data() + Walk(position).firstChild;
+    }
+    const std::int16_t* ChildrenEnd(int position) const {
+        return ChildrenBegin(position) + Walk(position).childCount;
+    }
+    bool HasChildren(int position) const { return Walk(position).childCount != 0; }
+
+    // Finding the end of the alternative that starts at position for the
+    // first time looks up the end of each of its elements: ChainFreshSteps
+    // and ChainFreshWalked are the charge and the recorded element starts
+    // when none of them is recorded yet.
+    std::uint32_t ChainFreshSteps(int position) const {
+        return chains_[static_cast<std::size_t>(position)].freshSteps;
+    }
+    const PositionSet& ChainFreshWalked(int position) const {
+        return chains_[static_cast<std::size_t>(position)].freshWalked;
+    }
+
+private:
+    struct WalkCharge {
+        std::uint32_t steps = 0;
+        std::uint32_t freshSteps = 0;
+        std::uint32_t firstChild = 0;
+        std::uint32_t childCount = 0;
+        PositionSet freshWalked{};
+    };
+    struct ChainCharge {
+        std::uint32_t freshSteps = 0;
+        PositionSet freshWalked{};
+    };
+    struct FillStep {
+        std::int16_t count = 0;
+        std::int16_t next = 0;
+        char character = 0;
+    };
+
+    const WalkCharge& Walk(int position) const {
+        return walks_[static_cast<std::size_t>(position)];
+    }
+    void AnalyseElement(const ShortString& picture, int position);
+
+    bool passesSyntaxCheck_;
+    int end_;
+    std::vector<Cell> cells_;
+    std::vector<WalkCharge> walks_;
+    std::vector<std::int16_t> children_;
+    std::vector<ChainCharge> chains_;
+    std::vector<FillStep> fill_;
+};
