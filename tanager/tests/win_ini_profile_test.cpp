@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -137,10 +139,10 @@ TEST(WinIniProfile, FailsWithoutChangingAReadOnlyFileOrFolder) {
     }
 }
 
-// Writes under a file size limit below the new file's size, which makes the
-// write fail the way a full disk does, and exits with 0 if the write said so.
+// Writes under a file size limit below the new file's size, which must make
+// the write fail the way a full disk does (rather than SIGXFSZ ending the
+// process), and exits with 0 if the write said so.
 [[noreturn]] void write_with_little_room(const std::string& path) {
-    std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{};
     limit.rlim_cur = limit.rlim_max = 100;
     setrlimit(RLIMIT_FSIZE, &limit);
@@ -248,6 +250,206 @@ TEST(TanagerOnWinIniDeathTest, AbortsAndKeepsTheFileWhenTheWriteFails) {
         ::testing::HasSubstr(R"(MessageBox(1, "Program Aborted", "tanager_tests", 0x1010))"));
     EXPECT_EQ(read_file(run.path), crlf_win_ini);
     EXPECT_EQ(folder_listing(run.folder.path()), "win.ini ");
+}
+
+}  // namespace
+}  // namespace tanager
+
+namespace tanager {
+namespace {
+
+using testing::folder_listing;
+using testing::read_file;
+using testing::temporary_folder;
+using testing::write_file;
+
+TEST(TanagerOnWinIniDeathTest, AbortsUnderAFileSizeLimit) {
+    host_file_run run;
+    const std::string before = crlf_win_ini + std::string(300, ';') + "\r\n";
+    write_file(run.path, before);
+    EXPECT_EXIT(
+        {
+            rlimit limit{};
+            limit.rlim_cur = limit.rlim_max = 200;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            run.record.echo_to_standard_error = true;
+            run.run(IDYES);
+        },
+        ::testing::ExitedWithCode(3), ::testing::HasSubstr("\"Program Aborted\""));
+    EXPECT_EQ(read_file(run.path), before);
+    EXPECT_EQ(folder_listing(run.folder.path()), "win.ini ");
+}
+
+// A write that the test kills just before its rename, as a kill or a power
+// cut would end it.
+class killed_before_rename : public win_ini_profile {
+public:
+    using win_ini_profile::win_ini_profile;
+
+protected:
+    void before_replacing() override { std::raise(SIGKILL); }
+};
+
+TEST(WinIniProfile, ALaterWriteRemovesWhatAKilledWriteLeft) {
+    temporary_folder folder;
+    const std::string path = folder.path() + "/win.ini";
+    write_file(path, "[p]\norientation=2\n");
+    write_file(folder.path() + "/.win.ini.other", "someone else's");
+    write_file(folder.path() + "/.win.ini.tanager-notmine", "not of the temporary form");
+    const pid_t child = fork();
+    if (child == 0) {
+        killed_before_rename profile(path);
+        (void)profile.write_profile_string("p", "orientation", "1");
+        std::_Exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(read_file(path), "[p]\norientation=2\n");
+    EXPECT_THAT(folder_listing(folder.path()),
+                ::testing::MatchesRegex("\\.win\\.ini\\.other \\.win\\.ini\\.tanager-"
+                                        "[A-Za-z0-9]{6} \\.win\\.ini\\.tanager-notmine "
+                                        "win\\.ini "));
+
+    win_ini_profile profile(path);
+    EXPECT_NE(profile.write_profile_string("p", "orientation", "1"), 0);
+    EXPECT_EQ(read_file(path), "[p]\norientation=1\n");
+    EXPECT_EQ(folder_listing(folder.path()), ".win.ini.other .win.ini.tanager-notmine win.ini ");
+}
+
+TEST(WinIniProfile, KeepsTheOwnerGroupAndModeOfTheFile) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "giving a file to another user needs root";
+    }
+    temporary_folder folder;
+    const std::string path = folder.path() + "/win.ini";
+    write_file(path, "[p]\norientation=2\n");
+    ASSERT_EQ(chown(path.c_str(), 4321, 8765), 0);
+    ASSERT_EQ(chmod(path.c_str(), 02664), 0);
+    win_ini_profile profile(path);
+    EXPECT_NE(profile.write_profile_string("p", "orientation", "1"), 0);
+    EXPECT_EQ(read_file(path), "[p]\norientation=1\n");
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 4321u);
+    EXPECT_EQ(status.st_gid, 8765u);
+    EXPECT_EQ(status.st_mode & 07777, 02664u);
+}
+
+TEST(WinIniProfile, WritesThroughASymbolicLinkButNotADanglingOne) {
+    temporary_folder folder;
+    mkdir((folder.path() + "/elsewhere").c_str(), 0755);
+    const std::string target = folder.path() + "/elsewhere/real.ini";
+    const std::string link = folder.path() + "/win.ini";
+    write_file(target, "[p]\norientation=2\n");
+    ASSERT_EQ(symlink("elsewhere/real.ini", link.c_str()), 0);
+    win_ini_profile profile(link);
+    EXPECT_NE(profile.write_profile_string("p", "orientation", "1"), 0);
+    struct stat status {};
+    ASSERT_EQ(lstat(link.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    EXPECT_EQ(read_file(target), "[p]\norientation=1\n");
+    EXPECT_EQ(folder_listing(folder.path() + "/elsewhere"), "real.ini ");
+
+    const std::string dangling = folder.path() + "/dangling.ini";
+    ASSERT_EQ(symlink("missing/nowhere.ini", dangling.c_str()), 0);
+    win_ini_profile nowhere(dangling);
+    EXPECT_EQ(nowhere.write_profile_string("p", "orientation", "1"), 0);
+    ASSERT_EQ(lstat(dangling.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    EXPECT_EQ(folder_listing(folder.path()), "dangling.ini elsewhere win.ini ");
+}
+
+// Another program changes the file between tanager's read and its rename,
+// without taking the lock.
+class changed_under_the_write : public win_ini_profile {
+public:
+    changed_under_the_write(std::string file_path, int times)
+        : win_ini_profile(file_path), file(std::move(file_path)), changes_left(times) {}
+    int changes = 0;
+
+protected:
+    void before_replacing() override {
+        if (changes_left > 0) {
+            --changes_left;
+            ++changes;
+            const std::string text = read_file(file).value_or("");
+            write_file(file, text + "[other " + std::to_string(changes) + "]\nx=1\n");
+        }
+    }
+
+private:
+    std::string file;
+    int changes_left;
+};
+
+TEST(WinIniProfile, StartsAgainWhenTheFileChangesBeforeTheRename) {
+    temporary_folder folder;
+    const std::string path = folder.path() + "/win.ini";
+    write_file(path, "[p]\norientation=2\n");
+    changed_under_the_write profile(path, 2);
+    EXPECT_NE(profile.write_profile_string("p", "orientation", "1"), 0);
+    EXPECT_EQ(profile.changes, 2);
+    EXPECT_EQ(read_file(path), "[p]\norientation=1\n[other 1]\nx=1\n[other 2]\nx=1\n");
+    EXPECT_EQ(folder_listing(folder.path()), "win.ini ");
+
+    // A file that never stops changing is not overwritten.
+    changed_under_the_write restless(path, 1000);
+    EXPECT_EQ(restless.write_profile_string("p", "orientation", "3"), 0);
+    EXPECT_EQ(folder_listing(folder.path()), "win.ini ");
+}
+
+// Two tanagers answering Yes and another program adding a section of its
+// own, all started at once on the same WIN.INI, round after round. Every
+// change must survive.
+TEST(TanagerOnWinIni, ConcurrentWritersLoseNoChange) {
+    constexpr int rounds = 100;
+    temporary_folder folder;
+    const std::string path = folder.path() + "/win.ini";
+    int lost_orientations = 0;
+    int lost_sections = 0;
+    for (int round = 0; round < rounds; ++round) {
+        write_file(path, crlf_win_ini);
+        int start[2];
+        ASSERT_EQ(pipe(start), 0);
+        pid_t children[3];
+        for (int which = 0; which < 3; ++which) {
+            children[which] = fork();
+            if (children[which] == 0) {
+                close(start[1]);
+                char go = 0;
+                (void)!read(start[0], &go, 1);
+                win_ini_profile profile(path);
+                if (which == 2) {
+                    const std::string section = "writer " + std::to_string(round);
+                    std::_Exit(profile.write_profile_string(section.c_str(), "k", "v") != 0 ? 0
+                                                                                            : 1);
+                }
+                call_record record;
+                model_windows windows{record};
+                windows.answers = {IDYES};
+                platform services{profile, windows};
+                char program[] = "tanager";
+                char* argv[] = {program, nullptr};
+                char* envp[] = {nullptr};
+                std::_Exit(tanager_main(services, 1, argv, envp));
+            }
+        }
+        close(start[0]);
+        close(start[1]);
+        for (const pid_t child : children) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+        }
+        const std::string after = read_file(path).value_or("");
+        lost_orientations += after.find("orientation = 1") == std::string::npos ? 1 : 0;
+        lost_sections +=
+            after.find("[writer " + std::to_string(round) + "]") == std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(lost_orientations, 0);
+    EXPECT_EQ(lost_sections, 0);
+    EXPECT_EQ(folder_listing(folder.path()), "win.ini ");
 }
 
 }  // namespace
