@@ -90,6 +90,12 @@ report() {
     printf '%s' "$line"
 }
 
+# The watch itself must see a window when one appears.
+restart_wine
+seen=$("$wine_run" "$watch" 'C:\windows\notepad.exe' "$(windows_path "$work/out/notepad")" 2>&1) &&
+    fail "the watch saw no window of Notepad: $seen"
+[[ $seen == *'window "'* ]] || fail "the watch saw no window of Notepad: $seen"
+
 # a: a plain file, b: a link to itself (neither can be entered), c: the
 # prefix's own drive_c, d: no link at all, e: a ready folder.
 ln -sfn ../not-a-folder "$devices/a:"

@@ -306,6 +306,38 @@ void test_the_directories_it_starts_with() {
     }
 }
 
+// A pipe whose reader has gone: the platform refuses each write, which is no
+// critical error, so the text is lost and every drive is still tested.
+void test_a_pipe_nobody_reads() {
+    HANDLE reader = nullptr;
+    HANDLE writer = nullptr;
+    expect(CreatePipe(&reader, &writer, nullptr, 0) != 0, "pipe");
+    CloseHandle(reader);
+    DWORD written = 0;
+    const bool platform_writes = WriteFile(writer, "x", 1, &written, nullptr) != 0;
+    const DWORD error = GetLastError();
+    expect(!platform_writes, "the platform refuses the write");
+    expect(!win32_error_is_critical(error),
+           "error " + std::to_string(error) + " is no critical error");
+
+    lay_out_stand_in_drives();
+    win32_machine machine(writer, L"C:\\WORK", stand_in_services);
+    dos_attach_machine(&machine);
+    handler_calls = 0;
+    dos_install_critical_error_routine(recording_routine);
+    const dos_result result = dos_write(dos_standard_output, "x", 1);
+    expect(result.failed && result.value == dos_error_access_denied, "write to the pipe");
+    expect_number(handler_calls, 0, "handler calls for the write");
+    expect_number(run_driveprobe(), 0, "a run into the pipe");
+    int probes = 0;
+    for (const std::wstring& path : checked_paths) {
+        probes += path.size() == 3 ? 1 : 0;
+    }
+    expect_number(probes, 4, "drive roots opened (no D:)");
+    dos_attach_machine(nullptr);
+    CloseHandle(writer);
+}
+
 // The real platform, on a folder, a file and a missing path of the prefix:
 // the machine's check agrees with what entering the path does.
 void test_the_system_check_on_real_paths() {
@@ -355,6 +387,7 @@ int main() {
     test_a_whole_run_over_stand_in_drives();
     test_directory_calls_keep_each_drive_apart();
     test_the_directories_it_starts_with();
+    test_a_pipe_nobody_reads();
     test_the_system_check_on_real_paths();
     if (failures != 0) {
         std::fprintf(stderr, "%d check(s) failed\n", failures);
