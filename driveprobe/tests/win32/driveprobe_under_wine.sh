@@ -25,9 +25,9 @@ rm -rf "$work"
 mkdir -p "$work/out"
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 "$wine_run" cmd /c exit >/dev/null 2>&1
-# Wine's mount manager takes the drive letters it finds when the prefix's
-# wineserver starts, as Windows takes the drives attached at start-up: each
-# layout gets a fresh server.
+# Wine's mount manager registers the drive letters it finds when the
+# prefix's wineserver starts and does not notice links changed while it runs:
+# each layout gets a fresh server.
 restart_wine() {
     wineserver -k >/dev/null 2>&1 || true
     wineserver -w
