@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -44,47 +45,57 @@ constexpr int write_attempts = 50;
 
 enum class read_outcome { read, missing, failed };
 
-// Reads all of the open file: one read sized from the file's size, and the
-// one that finds its end (more only when the file grows meanwhile).
-bool read_descriptor(int descriptor, std::string& contents) {
-    contents.clear();
-    struct stat status {};
-    std::size_t expected = 0;
-    if (fstat(descriptor, &status) == 0 && status.st_size > 0) {
-        expected = static_cast<std::size_t>(status.st_size);
-    }
-    contents.resize(expected + 1);
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == contents.size()) {
-            contents.resize(contents.size() * 2);
-        }
-        const ssize_t count = read(descriptor, contents.data() + filled, contents.size() - filled);
-        if (count == 0) {
-            break;
-        }
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            contents.clear();
-            return false;
-        }
-        filled += static_cast<std::size_t>(count);
-    }
-    contents.resize(filled);
-    return true;
-}
+// The bytes of a file, in storage that is not cleared before the read fills
+// it.
+class file_bytes {
+public:
+    std::string_view view() const { return {storage.get(), size}; }
 
-read_outcome read_whole_file(const std::string& file_path, std::string& contents) {
-    contents.clear();
+    // Reads all of the open file: one read sized from the file's size, and
+    // the one that finds its end (more only when the file grows meanwhile).
+    bool read_all(int descriptor) {
+        size = 0;
+        struct stat status {};
+        std::size_t room = 1;
+        if (fstat(descriptor, &status) == 0 && status.st_size > 0) {
+            room = static_cast<std::size_t>(status.st_size) + 1;
+        }
+        storage = std::make_unique_for_overwrite<char[]>(room);
+        for (;;) {
+            if (size == room) {
+                std::unique_ptr<char[]> larger = std::make_unique_for_overwrite<char[]>(room * 2);
+                std::memcpy(larger.get(), storage.get(), size);
+                storage = std::move(larger);
+                room *= 2;
+            }
+            const ssize_t count = read(descriptor, storage.get() + size, room - size);
+            if (count == 0) {
+                return true;
+            }
+            if (count < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                size = 0;
+                return false;
+            }
+            size += static_cast<std::size_t>(count);
+        }
+    }
+
+private:
+    std::unique_ptr<char[]> storage;
+    std::size_t size = 0;
+};
+
+read_outcome read_whole_file(const std::string& file_path, file_bytes& contents) {
     const int descriptor = open(file_path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
         return errno == ENOENT ? read_outcome::missing : read_outcome::failed;
     }
-    const bool read_all = read_descriptor(descriptor, contents);
+    const bool whole = contents.read_all(descriptor);
     close(descriptor);
-    return read_all ? read_outcome::read : read_outcome::failed;
+    return whole ? read_outcome::read : read_outcome::failed;
 }
 
 bool write_all(int descriptor, const std::string& contents) {
@@ -273,11 +284,11 @@ int win_ini_profile::get_profile_string(const char* section, const char* key,
     if (size <= 0) {
         return 0;
     }
-    std::string contents;
+    file_bytes contents;
     if (section_in_registry(section)) {
         std::optional<std::string> stored;
         if (read_whole_file(registry_path, contents) == read_outcome::read) {
-            stored = find_registry_string(contents, windows_registry_key, key);
+            stored = find_registry_string(contents.view(), windows_registry_key, key);
         }
         profile_value value;
         if (stored) {
@@ -289,7 +300,7 @@ int win_ini_profile::get_profile_string(const char* section, const char* key,
         return copy_profile_value(value, buffer, size);
     }
     read_whole_file(path, contents);
-    const std::optional<profile_value> value = find_profile_value(contents, section, key);
+    const std::optional<profile_value> value = find_profile_value(contents.view(), section, key);
     return copy_profile_value(value ? *value : profile_default(default_value), buffer, size);
 }
 
@@ -347,8 +358,8 @@ int win_ini_profile::write_profile_string(const char* section, const char* key, 
             continue;
         }
 
-        std::string contents;
-        if (file_exists && !read_descriptor(locked.get(), contents)) {
+        file_bytes contents;
+        if (file_exists && !contents.read_all(locked.get())) {
             return 0;
         }
         if (file_exists) {
@@ -361,7 +372,7 @@ int win_ini_profile::write_profile_string(const char* section, const char* key, 
             }
         }
         remove_stale_temporaries(folder, name);
-        const std::string new_contents = with_profile_value(contents, section, key, value);
+        const std::string new_contents = with_profile_value(contents.view(), section, key, value);
 
         std::string temporary = folder + "/" + temporary_prefix(name) + "XXXXXX";
         const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);

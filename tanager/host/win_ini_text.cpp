@@ -54,13 +54,25 @@ struct line_span {
 };
 
 line_span line_at(std::string_view contents, std::size_t begin) {
-    const std::size_t end = contents.find_first_of("\r\n", begin);
-    if (end == std::string_view::npos) {
-        return {begin, contents.size(), contents.size()};
+    std::size_t end = begin;
+    while (end < contents.size() && contents[end] != '\r' && contents[end] != '\n') {
+        ++end;
+    }
+    if (end == contents.size()) {
+        return {begin, end, end};
     }
     const bool cr_lf =
         contents[end] == '\r' && end + 1 < contents.size() && contents[end + 1] == '\n';
     return {begin, end, end + (cr_lf ? 2 : 1)};
+}
+
+// Whether the line can be a section header: its first non-blank is '['.
+bool may_be_header(std::string_view contents, const line_span& line) {
+    std::size_t at = line.begin;
+    while (at < line.content_end && is_blank(contents[at])) {
+        ++at;
+    }
+    return at < line.content_end && contents[at] == '[';
 }
 
 enum class line_kind { other, section_header, entry };
@@ -113,6 +125,27 @@ parsed_line parse(std::string_view contents, const line_span& line) {
     return parsed;
 }
 
+// The start of the first line at or after `begin` (a line start) whose first
+// non-blank is '[', or the end of `contents`.
+std::size_t next_possible_header(std::string_view contents, std::size_t begin) {
+    for (std::size_t from = begin; from < contents.size();) {
+        const std::size_t bracket = contents.find('[', from);
+        if (bracket == std::string_view::npos) {
+            break;
+        }
+        std::size_t line_begin = bracket;
+        while (line_begin > begin && is_blank(contents[line_begin - 1])) {
+            --line_begin;
+        }
+        if (line_begin == begin || contents[line_begin - 1] == '\r' ||
+            contents[line_begin - 1] == '\n') {
+            return line_begin;
+        }
+        from = bracket + 1;
+    }
+    return contents.size();
+}
+
 // Where `key` of `section` is, or where it would go.
 struct location {
     bool section_found = false;
@@ -136,6 +169,12 @@ location locate(std::string_view contents, std::string_view section, std::string
     }
     while (begin < contents.size()) {
         const line_span line = line_at(contents, begin);
+        // Outside the section only headers matter: go on to the next line
+        // that can be one.
+        if (!inside && !may_be_header(contents, line)) {
+            begin = next_possible_header(contents, line.next);
+            continue;
+        }
         const parsed_line parsed = parse(contents, line);
         if (parsed.kind == line_kind::section_header) {
             if (found.section_found) {
