@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "short_string.h"
@@ -13,9 +14,12 @@
 int CompareTexts(const ShortString& a, const ShortString& b);
 
 // A list of non-empty texts kept in ascending CompareTexts order without
-// duplicates. The list owns its copies of the texts. Its capacity starts at
-// the given count and grows by the growth step whenever a text is added to a
-// full list, never beyond MaxCount texts.
+// duplicates. The list owns its copies of the texts, each kept in the space
+// its characters need (all of them back to back in one buffer, plus an
+// 8-byte entry per text that holds the text's first four characters for
+// quick comparison). Its capacity starts at the given count and grows by the
+// growth step whenever a text is added to a full list, never beyond MaxCount
+// texts.
 class SortedStringList {
 public:
     static constexpr std::size_t MaxCount = 16380;
@@ -42,13 +46,31 @@ public:
     // Binary search for text.
     FindResult Find(const ShortString& text) const;
 
-    std::size_t Count() const { return texts_.size(); }
+    std::size_t Count() const { return entries_.size(); }
     std::size_t Capacity() const { return capacity_; }
-    // The text at index 0 to Count() - 1.
-    const ShortString& At(std::size_t index) const { return texts_[index]; }
+    // The text at index 0 to Count() - 1; the view is valid until the next Add.
+    std::string_view At(std::size_t index) const { return TextOf(entries_[index]); }
 
 private:
-    std::vector<ShortString> texts_;
+    struct Entry {
+        // The first four characters, the first in the highest byte, zeros
+        // after a shorter text: comparing two of these as numbers orders
+        // the texts as far as those characters go.
+        std::uint32_t prefix;
+        // Where the characters start in characters_ (the low 24 bits: a full
+        // list of the longest texts needs 22) and the length (the high 8).
+        std::uint32_t place;
+    };
+
+    static std::uint32_t PrefixOf(std::string_view text);
+    std::string_view TextOf(const Entry& entry) const {
+        return {characters_.data() + (entry.place & 0xffffff), entry.place >> 24};
+    }
+    // CompareTexts of the listed entry and the text whose prefix is given.
+    int Compare(const Entry& entry, std::uint32_t prefix, std::string_view text) const;
+
+    std::vector<Entry> entries_;
+    std::vector<char> characters_;
     std::size_t capacity_;
     std::size_t growthStep_;
 };

@@ -53,9 +53,9 @@ TEST(SortedStringListTest, OrdersTextsByUnsignedCodes) {
 TEST(SortedStringListTest, FindsTextsAndTheirPlaces) {
     const auto list = ThreeNames();
     ASSERT_EQ(list->Count(), 3u);
-    EXPECT_EQ(list->At(0).View(), "Donald");
-    EXPECT_EQ(list->At(1).View(), "Goofy");
-    EXPECT_EQ(list->At(2).View(), "Mickey");
+    EXPECT_EQ(list->At(0), "Donald");
+    EXPECT_EQ(list->At(1), "Goofy");
+    EXPECT_EQ(list->At(2), "Mickey");
     const struct {
         const char* text;
         bool found;
@@ -72,6 +72,60 @@ TEST(SortedStringListTest, FindsTextsAndTheirPlaces) {
     const SortedStringList::FindResult nothing = empty.Find(ShortString("Goofy"));
     EXPECT_FALSE(nothing.found);
     EXPECT_EQ(nothing.index, 0u);
+}
+
+// Texts that agree in their first eight characters are told apart by the
+// rest, texts that stop early by their length; zero characters and codes
+// above 127 order like any other code.
+TEST(SortedStringListTest, OrdersTextsThatShareLongBeginnings) {
+    const std::string full(255, 'q');
+    const std::string texts[] = {
+        "abcdefgh",
+        "abcdefghi",
+        "abcdefgh\x01",
+        "abcdefgg\xff",
+        "abcdefg",
+        "abcdefh",
+        "a",
+        std::string("ab\0", 3),
+        std::string("ab\0\0", 4),
+        "ab",
+        "\x80",
+        "\x7f",
+        full,
+        full.substr(0, 254),
+        full + "r",  // cut to 255 characters: the same as full
+    };
+    SortedStringList list(4, 4);
+    for (const std::string& text : texts) {
+        EXPECT_TRUE(list.Add(ShortString(text)));
+    }
+    ASSERT_EQ(list.Count(), std::size(texts) - 1);
+    for (std::size_t k = 1; k < list.Count(); ++k) {
+        EXPECT_LT(CompareTexts(ShortString(list.At(k - 1)), ShortString(list.At(k))), 0) << k;
+    }
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const SortedStringList::FindResult result = list.Find(ShortString(text));
+        ASSERT_TRUE(result.found);
+        EXPECT_EQ(list.At(result.index), ShortString(text).View());
+    }
+    const struct {
+        std::string text;
+        std::size_t index;
+    } absent[] = {
+        {std::string("ab\0\0\0", 5), 4},    // after "ab\0\0", before "abcdefg"
+        {std::string("abcdefgh\0", 9), 7},  // between "abcdefgh" and "abcdefgh\x01"
+        {"abcdefgha", 8},
+        {"b", 10},
+        {"\xff", 14},
+    };
+    for (const auto& row : absent) {
+        SCOPED_TRACE(row.text);
+        const SortedStringList::FindResult result = list.Find(ShortString(row.text));
+        EXPECT_FALSE(result.found);
+        EXPECT_EQ(result.index, row.index);
+    }
 }
 
 TEST(SortedStringListTest, AddsEachTextOnceAndNoEmptyOne) {
