@@ -98,7 +98,10 @@ MessageResult WindowObject::HandleMessage(unsigned message, WordParam word, Long
             } else {
                 HandleMenuCommand(platform::CommandId(word));
             }
-            return 0;
+            // A control may hear from windows of its own (a drop-down list
+            // learns of a choice in its list this way): the window's ordinary
+            // processing still gets the command.
+            return DefaultProcessing(message, word, value);
         case platform::WM_DESTROY: {
             const MessageResult result = DefaultProcessing(message, word, value);
             Unbind();

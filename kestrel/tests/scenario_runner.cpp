@@ -37,121 +37,36 @@
 // The runner exits with 0 when every observation held and the program
 // ended with the scenario, 1 otherwise, naming each failed line.
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "model.h"
 #include "resource_script.h"
+#include "scenario_script.h"
 #include "validator_test_app.h"
 
 namespace {
 
 using platform::WindowHandle;
-
-struct Line {
-    int number = 0;
-    std::string text;
-    std::vector<std::string> words;  // quoted words without their quotes
-};
-
-// Splits a line into words; "..." is one word, in which \n is a line feed,
-// \" a quote and \\ a backslash.
-bool SplitWords(const std::string& text, std::vector<std::string>& words, std::string& error) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == ' ' || text[i] == '\t') {
-            ++i;
-            continue;
-        }
-        std::string word;
-        if (text[i] == '"') {
-            ++i;
-            bool closed = false;
-            while (i < text.size()) {
-                char c = text[i++];
-                if (c == '"') {
-                    closed = true;
-                    break;
-                }
-                if (c == '\\' && i < text.size()) {
-                    const char escaped = text[i++];
-                    c = escaped == 'n' ? '\n' : escaped;
-                }
-                word += c;
-            }
-            if (!closed) {
-                error = "a quoted text is not closed";
-                return false;
-            }
-        } else {
-            while (i < text.size() && text[i] != ' ' && text[i] != '\t') {
-                word += text[i++];
-            }
-        }
-        words.push_back(word);
-    }
-    return true;
-}
-
-std::string WithoutMnemonic(const std::string& text) {
-    std::string plain;
-    for (char c : text) {
-        if (c != '&') {
-            plain += c;
-        }
-    }
-    return plain;
-}
-
-std::string Quoted(const std::string& text) {
-    std::string quoted = "\"";
-    for (char c : text) {
-        quoted += c == '\n' ? std::string("\\n") : std::string(1, c);
-    }
-    return quoted + "\"";
-}
-
-std::optional<long> ParseNumber(const std::string& word) {
-    char* end = nullptr;
-    const long value = std::strtol(word.c_str(), &end, 0);
-    if (word.empty() || *end != '\0') {
-        return std::nullopt;
-    }
-    return value;
-}
-
-struct KeyName {
-    const char* name;
-    unsigned key;
-};
-constexpr KeyName KeyNames[] = {
-    {"Tab", platform::VK_TAB},        {"Enter", platform::VK_RETURN},
-    {"Escape", platform::VK_ESCAPE},  {"Space", platform::VK_SPACE},
-    {"Backspace", platform::VK_BACK}, {"Delete", platform::VK_DELETE},
-    {"Home", platform::VK_HOME},      {"End", platform::VK_END},
-    {"Left", platform::VK_LEFT},      {"Right", platform::VK_RIGHT},
-    {"Up", platform::VK_UP},          {"Down", platform::VK_DOWN},
-    {"F4", platform::VK_F4},          {"F10", platform::VK_F10},
-};
+using scenario::Line;
+using scenario::Quoted;
+using scenario::WithoutMnemonic;
 
 // The scenario as the program's input source: it hands out the input steps
 // and checks the observations while the program waits.
 class Scenario : public model::InputSource {
 public:
     Scenario(std::string fileName, std::vector<Line> lines)
-        : fileName_(std::move(fileName)), lines_(std::move(lines)) {}
+        : lines_(std::move(lines)), verdict_(std::move(fileName), lines_) {}
 
     std::optional<model::Input> NextInput() override {
         while (pending_.empty()) {
-            if (next_ == lines_.size() || IsExitExpectation(lines_[next_])) {
+            if (next_ == lines_.size() || scenario::IsExitExpectation(lines_[next_])) {
                 return std::nullopt;
             }
             const Line& line = lines_[next_++];
@@ -164,49 +79,10 @@ public:
 
     // Checks the end of the program against the rest of the scenario and
     // answers the runner's exit status.
-    int Finish(int exitStatus) {
-        if (model::InputRanOut()) {
-            Fail(next_ < lines_.size() ? lines_[next_].number : 0,
-                 "the program was still running when the scenario ended");
-        }
-        bool exitExpected = false;
-        for (; next_ < lines_.size(); ++next_) {
-            const Line& line = lines_[next_];
-            if (!IsExitExpectation(line)) {
-                Fail(line.number, "the program ended (exit status " + std::to_string(exitStatus) +
-                                      ") before this step");
-                continue;
-            }
-            exitExpected = true;
-            const auto expected = ParseNumber(line.words[2]);
-            if (!expected || *expected != exitStatus) {
-                Fail(line.number, "exit status " + std::to_string(exitStatus));
-            }
-        }
-        if (!exitExpected) {
-            Fail(0, "the scenario does not say which exit status to expect");
-        }
-        std::cout << fileName_ << ": " << (failures_ == 0 ? "passed" : "FAILED") << "\n";
-        return failures_ == 0 ? 0 : 1;
-    }
+    int Finish(int exitStatus) { return verdict_.Finish(next_, exitStatus, model::InputRanOut()); }
 
 private:
-    static bool IsExitExpectation(const Line& line) {
-        return line.words.size() == 3 && line.words[0] == "expect" && line.words[1] == "exit";
-    }
-
-    void Fail(int lineNumber, const std::string& what) {
-        ++failures_;
-        std::cout << fileName_ << ":" << lineNumber << ": " << what;
-        if (lineNumber > 0) {
-            for (const Line& line : lines_) {
-                if (line.number == lineNumber) {
-                    std::cout << "\n    in: " << line.text;
-                }
-            }
-        }
-        std::cout << "\n";
-    }
+    void Fail(int lineNumber, const std::string& what) { verdict_.Fail(lineNumber, what); }
 
     void Perform(const Line& line) {
         const std::vector<std::string>& w = line.words;
@@ -242,14 +118,7 @@ private:
 
     void Choose(const Line& line) {
         // "choose File > Test": the items' texts without their mnemonic marks.
-        std::vector<std::string> path(1);
-        for (std::size_t i = 1; i < line.words.size(); ++i) {
-            if (line.words[i] == ">") {
-                path.emplace_back();
-            } else {
-                path.back() += (path.back().empty() ? "" : " ") + line.words[i];
-            }
-        }
+        const std::vector<std::string> path = scenario::MenuPath(line);
         const WindowHandle window = model::ActiveWindow();
         std::vector<model::MenuItemState> items = model::MenuOf(window);
         for (std::size_t level = 0; level < path.size(); ++level) {
@@ -272,33 +141,11 @@ private:
     }
 
     void Press(const Line& line, const std::string& name) {
-        bool shift = false;
-        bool alt = false;
-        std::string rest = name;
-        for (;;) {
-            if (rest.rfind("Shift+", 0) == 0) {
-                shift = true;
-                rest = rest.substr(6);
-            } else if (rest.rfind("Alt+", 0) == 0) {
-                alt = true;
-                rest = rest.substr(4);
-            } else {
-                break;
-            }
+        if (const auto key = scenario::ParseKey(name)) {
+            pending_.push_back(model::KeyPress(key->code, key->shift, key->alt));
+        } else {
+            Fail(line.number, "unknown key " + Quoted(name));
         }
-        for (const KeyName& key : KeyNames) {
-            if (rest == key.name) {
-                pending_.push_back(model::KeyPress(key.key, shift, alt));
-                return;
-            }
-        }
-        if (rest.size() == 1 && std::isalnum(static_cast<unsigned char>(rest[0]))) {
-            const auto key =
-                static_cast<unsigned>(std::toupper(static_cast<unsigned char>(rest[0])));
-            pending_.push_back(model::KeyPress(key, shift, alt));
-            return;
-        }
-        Fail(line.number, "unknown key " + Quoted(name));
     }
 
     void Pick(const Line& line, const std::string& entry, const std::string& target) {
@@ -319,25 +166,16 @@ private:
     }
 
     void Answer(const Line& line, const std::string& button) {
-        const struct {
-            const char* name;
-            int id;
-        } buttons[] = {{"OK", platform::IDOK},
-                       {"Cancel", platform::IDCANCEL},
-                       {"Yes", platform::IDYES},
-                       {"No", platform::IDNO}};
-        for (const auto& b : buttons) {
-            if (button == b.name) {
-                pending_.push_back(model::AnswerBox(b.id));
-                return;
-            }
+        if (const auto id = scenario::ParseButton(button)) {
+            pending_.push_back(model::AnswerBox(*id));
+        } else {
+            Fail(line.number, "unknown button " + Quoted(button));
         }
-        Fail(line.number, "unknown button " + Quoted(button));
     }
 
     // A control of the topmost dialog, by id or by its text.
     WindowHandle Control(const Line& line, const std::string& target) {
-        if (const auto id = ParseNumber(target)) {
+        if (const auto id = scenario::ParseNumber(target)) {
             if (const WindowHandle control = model::FindControl(static_cast<int>(*id))) {
                 return control;
             }
@@ -464,7 +302,7 @@ private:
             return;
         }
         const model::MessageBoxRecord& box = boxes[boxesSeen_++];
-        const auto expectedStyle = ParseNumber(style);
+        const auto expectedStyle = scenario::ParseNumber(style);
         if (box.text != text || box.caption != caption || !expectedStyle ||
             static_cast<unsigned>(*expectedStyle) != box.style) {
             char actualStyle[16];
@@ -474,37 +312,12 @@ private:
         }
     }
 
-    std::string fileName_;
     std::vector<Line> lines_;
+    scenario::Verdict verdict_;
     std::size_t next_ = 0;
     std::deque<model::Input> pending_;
     std::size_t boxesSeen_ = 0;
-    int failures_ = 0;
 };
-
-std::optional<std::vector<Line>> ReadScenario(const char* fileName) {
-    std::ifstream file(fileName);
-    if (!file) {
-        std::cout << fileName << ": cannot be read\n";
-        return std::nullopt;
-    }
-    std::vector<Line> lines;
-    std::string text;
-    for (int number = 1; std::getline(file, text); ++number) {
-        const std::size_t first = text.find_first_not_of(" \t");
-        if (first == std::string::npos || text[first] == '#') {
-            continue;
-        }
-        Line line{number, text.substr(first), {}};
-        std::string error;
-        if (!SplitWords(line.text, line.words, error)) {
-            std::cout << fileName << ":" << number << ": " << error << "\n";
-            return std::nullopt;
-        }
-        lines.push_back(std::move(line));
-    }
-    return lines;
-}
 
 }  // namespace
 
@@ -513,7 +326,7 @@ int main(int argc, char** argv) {
         std::cerr << "usage: kestrel_scenario FILE\n";
         return 2;
     }
-    auto lines = ReadScenario(argv[1]);
+    auto lines = scenario::ReadScenario(argv[1]);
     if (!lines) {
         return 1;
     }

@@ -236,8 +236,8 @@ void* BoundWindowObject(WindowHandle window) {
 }
 
 WindowProcedure SubclassWindow(WindowHandle window, WindowProcedure procedure) {
-    return reinterpret_cast<WindowProcedure>(SetWindowLongPtrA(
-        ToWin32(window), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
+    return reinterpret_cast<WindowProcedure>(
+        SetWindowLongPtrA(ToWin32(window), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
 }
 
 MessageResult CallWindowProcedure(WindowProcedure procedure, WindowHandle window, unsigned message,
@@ -253,7 +253,8 @@ MessageResult SendWindowMessage(WindowHandle window, unsigned message, WordParam
         return 0;
     }
     const Win32Message sent = Translate(ToWin32(window), message, word, value);
-    return TranslateAnswer(sent, SendMessageA(ToWin32(window), sent.message, sent.word, sent.value));
+    return TranslateAnswer(sent,
+                           SendMessageA(ToWin32(window), sent.message, sent.word, sent.value));
 }
 
 bool PostWindowMessage(WindowHandle window, unsigned message, WordParam word, LongParam value) {
@@ -303,9 +304,8 @@ int RunDialogFromTemplate(const char* templateName, WindowHandle owner, DialogPr
     if (dialogsFail) {
         return -1;
     }
-    const INT_PTR result =
-        DialogBoxParamA(ProgramInstance(), templateName, ToWin32(owner),
-                        reinterpret_cast<DLGPROC>(procedure), initialValue);
+    const INT_PTR result = DialogBoxParamA(ProgramInstance(), templateName, ToWin32(owner),
+                                           reinterpret_cast<DLGPROC>(procedure), initialValue);
     dialogResults.push_back(static_cast<int>(result));
     return static_cast<int>(result);
 }
