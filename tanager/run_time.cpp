@@ -1,8 +1,5 @@
 #include "run_time.h"
 
-#include <unistd.h>
-
-#include <array>
 #include <cstdlib>
 
 namespace tanager {
@@ -12,19 +9,6 @@ std::string program_file_name(const char* executable_path) {
     const std::string::size_type separator = path.find_last_of("/\\");
     return separator == std::string::npos ? path : path.substr(separator + 1);
 }
-
-namespace {
-
-std::string running_executable_path() {
-    std::array<char, 4096> path{};
-    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
-    if (length <= 0) {
-        return "tanager";
-    }
-    return std::string(path.data(), static_cast<std::string::size_type>(length));
-}
-
-}  // namespace
 
 void run_time_abort(window_services& windows) {
     const std::string caption = program_file_name(running_executable_path().c_str());

@@ -13,6 +13,10 @@ namespace tanager {
 // own file name.
 std::string program_file_name(const char* executable_path);
 
+// The path of the running program's executable, from the backend the
+// program is built with; a fixed name when the system does not tell.
+std::string running_executable_path();
+
 // The run time's default action on `abort`: shows "Program Aborted" under the
 // file name of the running program, with the style MB_ICONHAND |
 // MB_SYSTEMMODAL and the desktop window as owner, and when the box is closed

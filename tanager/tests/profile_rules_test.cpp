@@ -2,6 +2,7 @@
 // backend: every answer the platform gave must come out the same.
 
 #include <gtest/gtest.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "host/win_ini_profile.h"
 #include "profile_probe/profile_table.h"
 #include "temporary_folder.h"
+#include "user_registry_file.h"
 
 namespace tanager {
 namespace {
@@ -20,40 +22,6 @@ using profile_table::row;
 using testing::read_file;
 using testing::temporary_folder;
 using testing::write_file;
-
-// A string of user.reg: quoted, with the escapes Wine writes.
-std::string registry_string(const std::string& bytes) {
-    std::string out = "\"";
-    for (const char c : bytes) {
-        const unsigned char code = static_cast<unsigned char>(c);
-        if (c == '\\' || c == '"') {
-            out += '\\';
-            out += c;
-        } else if (code < 0x20 || code >= 0x7f) {
-            // Windows-1252 and Unicode agree from 0xA0 up; the table uses no
-            // character from 0x80 to 0x9F.
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%04x", code);
-            out += escape;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
-std::string user_registry(const std::map<std::string, std::string>& values) {
-    std::string text =
-        "WINE REGISTRY Version 2\n"
-        ";; All keys relative to REGISTRY\\\\User\\\\S-1-5-21-0-0-0-1000\n\n#arch=win64\n\n"
-        "[Control Panel\\\\Desktop] 1797923595\n#time=1dd91e3e98f7094\n\"Device\"=\"not here\"\n\n"
-        "[Software\\\\Microsoft\\\\Windows NT\\\\CurrentVersion\\\\Windows] 1797923595\n"
-        "#time=1dd91e3e98f7094\n";
-    for (const auto& [name, value] : values) {
-        text += registry_string(name) + "=" + registry_string(value) + "\n";
-    }
-    return text + "\n[Software\\\\Wine] 1797923583\n#time=1dd91e3e2bff8b0\n";
-}
 
 std::vector<row> measured_rows() {
     const std::optional<std::string> table = read_file(TANAGER_PROFILE_TABLE);
@@ -123,7 +91,7 @@ TEST(ProfileRules, EveryMeasuredAnswerComesOutTheSame) {
                 if (r.kind == request_kind::registry) {
                     registry[r.section] = r.value;
                 }
-                write_file(prefix + "/user.reg", user_registry(registry));
+                write_file(prefix + "/user.reg", testing::user_registry_text(registry));
                 break;
             case request_kind::get:
             case request_kind::profile_get: {

@@ -12,11 +12,15 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <map>
+#include <vector>
 
 #include "model/call_record.h"
 #include "model/model_windows.h"
+#include "run_time.h"
 #include "tanager_main.h"
 #include "temporary_folder.h"
+#include "user_registry_file.h"
 
 namespace tanager {
 namespace {
@@ -449,6 +453,133 @@ TEST(TanagerOnWinIni, ConcurrentWritersLoseNoChange) {
     EXPECT_EQ(lost_orientations, 0);
     EXPECT_EQ(lost_sections, 0);
     EXPECT_EQ(folder_listing(folder.path()), "win.ini ");
+}
+
+}  // namespace
+}  // namespace tanager
+
+namespace tanager {
+namespace {
+
+using testing::read_file;
+using testing::temporary_folder;
+using testing::write_file;
+
+std::string unescaped(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            const char escape = text[++i];
+            out += escape == 'r' ? '\r' : escape == 'n' ? '\n' : escape;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> tab_fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t begin = 0;
+    for (;;) {
+        const std::size_t tab = line.find('\t', begin);
+        fields.push_back(line.substr(begin, tab - begin));
+        if (tab == std::string::npos) {
+            return fields;
+        }
+        begin = tab + 1;
+    }
+}
+
+int button_of_key(const std::string& key) {
+    if (key == "Y") {
+        return IDYES;
+    }
+    if (key == "N") {
+        return IDNO;
+    }
+    if (key == "Enter") {
+        return IDOK;  // the first button, the default
+    }
+    return key == "Escape" ? IDCANCEL : 0;
+}
+
+// The cases that tanager.exe plays under Wine, played on the host backend:
+// the same boxes and the same orientation read back afterwards.
+TEST(TanagerOnPrefixesDeathTest, GivesTheBoxesAndFileThatTanagerExeGives) {
+    const std::optional<std::string> table = read_file(TANAGER_PREFIX_CASES);
+    ASSERT_TRUE(table.has_value());
+    int cases = 0;
+    std::size_t begin = 0;
+    while (begin < table->size()) {
+        std::size_t end = table->find('\n', begin);
+        if (end == std::string::npos) {
+            end = table->size();
+        }
+        const std::string line = table->substr(begin, end - begin);
+        begin = end + 1;
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        const std::vector<std::string> field = tab_fields(line);
+        ASSERT_EQ(field.size(), 10u) << line;
+        SCOPED_TRACE(field[0]);
+        ++cases;
+
+        temporary_folder prefix;
+        mkdir((prefix.path() + "/drive_c").c_str(), 0755);
+        mkdir((prefix.path() + "/drive_c/windows").c_str(), 0755);
+        const std::string win_ini = prefix.path() + "/drive_c/windows/win.ini";
+        write_file(win_ini, unescaped(field[2]));
+        std::map<std::string, std::string> registry;
+        if (field[1] != "-") {
+            registry["Device"] = field[1] == "\"\"" ? "" : field[1];
+        }
+        write_file(prefix.path() + "/user.reg", testing::user_registry_text(registry));
+
+        win_ini_profile profile(win_ini, prefix.path() + "/user.reg");
+        call_record record;
+        model_windows windows{record};
+        windows.answers = {button_of_key(field[3])};
+        platform services{profile, windows};
+        const std::string caption = field[4] == "$PROGRAM"
+                                        ? program_file_name(running_executable_path().c_str())
+                                        : field[4];
+        const auto run = [&] {
+            char program[] = "tanager";
+            char* argv[] = {program, nullptr};
+            char* envp[] = {nullptr};
+            return tanager_main(services, 1, argv, envp);
+        };
+        const std::string box_call =
+            quoted(field[5].c_str()) + ", " + quoted(caption.c_str()) + ", " + field[6] + ")";
+        if (field[7] == "0") {
+            EXPECT_EQ(run(), 0);
+            std::vector<std::string> boxes;
+            for (const std::string& call : record.lines()) {
+                if (call.starts_with("MessageBox(")) {
+                    boxes.push_back(call);
+                }
+            }
+            if (field[6] == "-") {
+                EXPECT_TRUE(boxes.empty());
+            } else {
+                ASSERT_EQ(boxes.size(), 1u);
+                EXPECT_THAT(boxes[0], ::testing::HasSubstr(box_call));
+            }
+        } else {
+            EXPECT_EXIT(
+                {
+                    record.echo_to_standard_error = true;
+                    run();
+                },
+                ::testing::ExitedWithCode(std::stoi(field[7])), ::testing::HasSubstr(box_call));
+        }
+        char value[128];
+        profile.get_profile_string(field[8].c_str(), "orientation", "?", value, sizeof value);
+        EXPECT_EQ(std::string(value), field[9]);
+    }
+    EXPECT_GT(cases, 0);
 }
 
 }  // namespace

@@ -280,7 +280,9 @@ std::string quoted(std::string_view bytes) {
             if (!out.empty()) {
                 out += '+';
             }
-            out += '"' + pending + '"';
+            out += '"';
+            out += pending;
+            out += '"';
             pending.clear();
         }
     };
@@ -296,7 +298,8 @@ std::string quoted(std::string_view bytes) {
             }
             out += '"';
             append_escaped(out, bytes[i]);
-            out += "\"*" + std::to_string(run);
+            out += "\"*";
+            out += std::to_string(run);
             i += run;
         } else {
             append_escaped(pending, bytes[i]);
@@ -311,9 +314,11 @@ std::string quoted(std::string_view bytes) {
 }
 
 std::string answer_text(const row& measured) {
-    std::string out = " = " + std::to_string(measured.result);
+    std::string out = " = ";
+    out += std::to_string(measured.result);
     if (measured.kind != request_kind::write) {
-        out += " " + quoted(measured.buffer);
+        out += ' ';
+        out += quoted(measured.buffer);
     }
     return out;
 }
