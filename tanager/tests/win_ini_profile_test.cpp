@@ -38,6 +38,7 @@ TEST(WinIniProfile, TakesItsPathFromTheWinePrefix) {
 
     setenv("WINEPREFIX", "/srv/prefix", 1);
     EXPECT_EQ(win_ini_path_from_environment(), "/srv/prefix/drive_c/windows/win.ini");
+    EXPECT_EQ(user_registry_path_from_environment(), "/srv/prefix/user.reg");
     setenv("WINEPREFIX", "", 1);
     setenv("HOME", "/home/someone", 1);
     EXPECT_EQ(win_ini_path_from_environment(), "/home/someone/.wine/drive_c/windows/win.ini");
@@ -82,6 +83,48 @@ TEST(WinIniProfile, ReadsCutToTheBufferOrGivesTheDefault) {
     char buffer[8];
     EXPECT_EQ(absent.get_profile_string("windows", "device", "?", buffer, 8), 1);
     EXPECT_STREQ(buffer, "?");
+}
+
+TEST(WinIniProfile, TakesTheWindowsSectionFromTheRegistryWhenThePrefixHasOne) {
+    temporary_folder folder;
+    const std::string win_ini = folder.path() + "/win.ini";
+    const std::string registry = folder.path() + "/user.reg";
+    const std::string before = "[windows]\r\ndevice=From WinIni,DRV,LPT1:\r\n";
+    write_file(win_ini, before);
+    win_ini_profile profile(win_ini, registry);
+    char buffer[128];
+    struct row {
+        const char* name;
+        std::optional<std::string> registry_text;  // nothing: no user.reg
+        bool registry_is_folder;
+        int result;
+        const char* value;
+    };
+    const row rows[] = {
+        {"no registry: win.ini", std::nullopt, false, 21, "From WinIni,DRV,LPT1:"},
+        {"registry value", testing::user_registry_text({{"Device", "Reg,winspool,LPT2:"}}), false,
+         18, "Reg,winspool,LPT2:"},
+        {"registry without the value", testing::user_registry_text({}), false, 1, "?"},
+        {"registry that is no registry file", "garbage\n[x]\n", false, 1, "?"},
+        {"registry that cannot be read", std::nullopt, true, 1, "?"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::filesystem::remove_all(registry);
+        if (r.registry_text) {
+            write_file(registry, *r.registry_text);
+        }
+        if (r.registry_is_folder) {
+            mkdir(registry.c_str(), 0755);
+        }
+        EXPECT_EQ(profile.get_profile_string("windows", "device", "?", buffer, 128), r.result);
+        EXPECT_STREQ(buffer, r.value);
+    }
+    // The registry is Wine's to write: the section cannot be written from
+    // here, and win.ini stays as it was.
+    EXPECT_EQ(profile.write_profile_string("windows", "device", "x"), 0);
+    EXPECT_EQ(read_file(win_ini), before);
+    EXPECT_NE(profile.write_profile_string("Reg,LPT2", "orientation", "1"), 0);
 }
 
 TEST(WinIniProfile, WritesAtomicallyAndLeavesNoTemporaryFile) {
