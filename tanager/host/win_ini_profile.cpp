@@ -184,6 +184,19 @@ bool same_file_state(const struct stat& left, const struct stat& right) {
            left.st_ctim.tv_nsec == right.st_ctim.tv_nsec;
 }
 
+// Whether the file at `target` is still the one that was read, with the same
+// text: its times may be too coarse to show a change made within the same
+// second, so the text itself is compared as well.
+bool still_as_read(const std::string& target, const struct stat& read_status,
+                   std::string_view text_read) {
+    struct stat now {};
+    if (stat(target.c_str(), &now) != 0 || !same_file_state(now, read_status)) {
+        return false;
+    }
+    file_bytes again;
+    return read_whole_file(target, again) == read_outcome::read && again.view() == text_read;
+}
+
 // The temporary files of writes to `name`: ".NAME.tanager-" and six
 // characters of mkostemp.
 std::string temporary_prefix(const std::string& name) {
@@ -404,8 +417,7 @@ int win_ini_profile::write_profile_string(const char* section, const char* key, 
         before_replacing();
         struct stat before_rename {};
         const bool unchanged = file_exists
-                                   ? stat(target.c_str(), &before_rename) == 0 &&
-                                         same_file_state(before_rename, read_status)
+                                   ? still_as_read(target, read_status, contents.view())
                                    : stat(target.c_str(), &before_rename) != 0 && errno == ENOENT;
         if (!unchanged) {
             unlink(temporary.c_str());
