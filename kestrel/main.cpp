@@ -40,6 +40,13 @@ int main() {
             stderr);
         return cannotStartStatus;
     }
+    if (const auto problem = TerminalScreen::TypeProblem()) {
+        std::fprintf(stderr,
+                     "kestrel: this terminal cannot be used: %s. kestrel needs a full-screen "
+                     "terminal such as xterm (check TERM).\n",
+                     problem->c_str());
+        return cannotStartStatus;
+    }
     if (const auto size = TerminalScreen::CurrentSize();
         size && !TerminalScreen::LargeEnough(*size)) {
         std::fprintf(

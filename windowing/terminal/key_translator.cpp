@@ -1,5 +1,7 @@
 #include "key_translator.h"
 
+#include <optional>
+
 #include "curses_include.h"
 
 namespace terminal {
@@ -10,6 +12,109 @@ using model::KeyPress;
 
 // xterm-style terminals report F4 with Alt as function key 4 + 48.
 constexpr int altFunctionKeyOffset = 48;
+
+constexpr int controlC = 0x03;
+constexpr int controlV = 0x16;
+constexpr int controlX = 0x18;
+constexpr int controlZ = 0x1A;
+
+using Sequence = KeyTranslator::Sequence;
+
+Sequence Keys(unsigned key, bool shift) {
+    return {Sequence::Meaning::Keys, {KeyPress(key, shift)}};
+}
+
+// The numbers of a sequence's parameters ("1;2" gives 1 and 2); an empty
+// parameter counts as 0. None when a character is neither a digit nor ';'.
+std::optional<std::vector<int>> Parameters(std::string_view text) {
+    std::vector<int> numbers{0};
+    for (const char c : text) {
+        if (c == ';') {
+            numbers.push_back(0);
+        } else if (c >= '0' && c <= '9' && numbers.back() < 100000) {
+            numbers.back() = numbers.back() * 10 + (c - '0');
+        } else {
+            return std::nullopt;
+        }
+    }
+    return numbers;
+}
+
+// The key that a final letter stands for in "[A" / "OA" style sequences.
+std::optional<unsigned> LetterKey(char final) {
+    switch (final) {
+        case 'A':
+            return platform::VK_UP;
+        case 'B':
+            return platform::VK_DOWN;
+        case 'C':
+            return platform::VK_RIGHT;
+        case 'D':
+            return platform::VK_LEFT;
+        case 'H':
+            return platform::VK_HOME;
+        case 'F':
+            return platform::VK_END;
+        default:
+            return std::nullopt;
+    }
+}
+
+// xterm's modifier parameter is 1 + a bit mask in which 1 is Shift.
+bool ShiftIn(const std::vector<int>& parameters) {
+    return parameters.size() >= 2 && parameters[1] >= 2 && ((parameters[1] - 1) & 1) != 0;
+}
+
+Sequence DecodeMouse(std::string_view text, char final) {
+    const std::optional<std::vector<int>> numbers = Parameters(text);
+    if (!numbers || numbers->size() != 3) {
+        return {Sequence::Meaning::Ignored};
+    }
+    const int button = (*numbers)[0];
+    // Button 0 pressed, with or without Shift, Alt or Ctrl, and not a motion.
+    if (final != 'M' || (button & ~(4 | 8 | 16)) != 0 || (*numbers)[1] < 1 || (*numbers)[2] < 1) {
+        return {Sequence::Meaning::Ignored};
+    }
+    return {Sequence::Meaning::Click, {}, (*numbers)[1] - 1, (*numbers)[2] - 1};
+}
+
+Sequence DecodeControlSequence(std::string_view body) {
+    const char final = body.back();
+    const std::string_view text = body.substr(0, body.size() - 1);
+    if (!text.empty() && text.front() == '<') {
+        return final == 'M' || final == 'm' ? DecodeMouse(text.substr(1), final)
+                                            : Sequence{Sequence::Meaning::Ignored};
+    }
+    if (text.empty() && (final == 'I' || final == 'O')) {
+        return {Sequence::Meaning::Ignored};  // the terminal gained or lost the focus
+    }
+    const std::optional<std::vector<int>> parameters = Parameters(text);
+    if (!parameters) {
+        return {};
+    }
+    const bool shift = ShiftIn(*parameters);
+    if (final == '~') {
+        switch ((*parameters)[0]) {
+            case 1:
+            case 7:
+                return Keys(platform::VK_HOME, shift);
+            case 4:
+            case 8:
+                return Keys(platform::VK_END, shift);
+            case 3:
+                return Keys(platform::VK_DELETE, shift);
+            default:
+                return {};
+        }
+    }
+    if (final == 'Z' && text.empty()) {
+        return Keys(platform::VK_TAB, true);
+    }
+    if (const std::optional<unsigned> key = LetterKey(final)) {
+        return Keys(*key, shift);
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -65,6 +170,11 @@ std::vector<model::Input> KeyTranslator::FromKey(int key) {
             return {KeyPress(platform::VK_F4, false, true)};
         case closeKey:
             return {model::CloseActiveWindow()};
+        case controlC:
+        case controlV:
+        case controlX:
+        case controlZ:
+            return {model::TypedCharacter(static_cast<unsigned char>(key))};
         default:
             return {};
     }
@@ -84,6 +194,60 @@ std::vector<model::Input> KeyTranslator::FromAltKey(int key) {
         return {KeyPress(platform::VK_F4, false, true)};
     }
     return {};
+}
+
+bool KeyTranslator::Complete(std::string_view sequence) {
+    if (sequence.size() < 2) {
+        return false;
+    }
+    if (sequence[0] == 'O') {
+        return true;
+    }
+    if (sequence == "[M") {
+        return false;  // a plain mouse report: three bytes follow
+    }
+    if (sequence.size() == 5 && sequence.substr(0, 2) == "[M") {
+        return true;
+    }
+    if (sequence.substr(0, 2) == "[M") {
+        return false;
+    }
+    const auto last = static_cast<unsigned char>(sequence.back());
+    return last >= 0x40 && last <= 0x7E;
+}
+
+KeyTranslator::Sequence KeyTranslator::Decode(std::string_view sequence) {
+    if (!Complete(sequence)) {
+        return {};
+    }
+    if (sequence[0] == 'O') {
+        if (sequence.size() != 2) {
+            return {};
+        }
+        if (sequence[1] == 'S') {
+            return Keys(platform::VK_F4, false);
+        }
+        if (sequence[1] == 'M') {
+            return Keys(platform::VK_RETURN, false);
+        }
+        if (const std::optional<unsigned> key = LetterKey(sequence[1])) {
+            return Keys(*key, false);
+        }
+        return {};
+    }
+    if (sequence[0] != '[') {
+        return {};
+    }
+    if (sequence.size() == 5 && sequence[1] == 'M') {
+        const int button = static_cast<unsigned char>(sequence[2]) - 32;
+        const int column = static_cast<unsigned char>(sequence[3]) - 33;
+        const int row = static_cast<unsigned char>(sequence[4]) - 33;
+        if ((button & ~(4 | 8 | 16)) != 0 || column < 0 || row < 0) {
+            return {Sequence::Meaning::Ignored};
+        }
+        return {Sequence::Meaning::Click, {}, column, row};
+    }
+    return DecodeControlSequence(sequence.substr(1));
 }
 
 }  // namespace terminal

@@ -1,7 +1,11 @@
 #include "keyboard_mouse_input.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
+#include <string>
 
 #include "curses_include.h"
 #include "key_translator.h"
@@ -17,11 +21,15 @@ std::optional<model::Input> KeyboardMouseInput::NextInput() {
         errno = 0;
         const int key = getch();
         if (key == ERR) {
-            if (errno == EINTR) {
+            // ncurses also answers an error after a mouse report it threw
+            // away or an interrupted read; only a terminal that is gone ends
+            // the input.
+            if (errno == EINTR || !InputEnded(errno)) {
                 continue;
             }
             return std::nullopt;
         }
+        failedReads_ = 0;
         if (!Take(key)) {
             return std::nullopt;
         }
@@ -59,8 +67,23 @@ bool KeyboardMouseInput::Take(int key) {
     }
     if (key >= 0x20 && key <= 0xFF) {
         TakeByte(static_cast<unsigned char>(key));
+    } else if (key > 0xFF) {
+        beep();  // a key that kestrel has no use for, F13 say
     }
     return true;
+}
+
+bool KeyboardMouseInput::InputEnded(int error) {
+    if (error != 0 && error != EAGAIN) {
+        return true;
+    }
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (poll(&input, 1, 0) < 0 || (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        return true;
+    }
+    // A read that fails again and again without any key in between has no
+    // terminal behind it either.
+    return ++failedReads_ >= failedReadLimit;
 }
 
 void KeyboardMouseInput::TakeEscape() {
@@ -72,6 +95,10 @@ void KeyboardMouseInput::TakeEscape() {
         pending_.push_back(model::KeyPress(platform::VK_ESCAPE));
         return;
     }
+    if (next == '[' || next == 'O') {
+        TakeSequence(static_cast<char>(next));
+        return;
+    }
     if (std::vector<model::Input> inputs = KeyTranslator::FromAltKey(next); !inputs.empty()) {
         pending_.insert(pending_.end(), inputs.begin(), inputs.end());
         return;
@@ -81,16 +108,54 @@ void KeyboardMouseInput::TakeEscape() {
     ungetch(next);
 }
 
+void KeyboardMouseInput::TakeSequence(char introducer) {
+    std::string sequence(1, introducer);
+    timeout(altWait);
+    while (!KeyTranslator::Complete(sequence) && sequence.size() < KeyTranslator::longestSequence) {
+        const int next = getch();
+        if (next == ERR || next > 0xFF) {
+            if (next > 0xFF) {
+                ungetch(next);
+            }
+            break;
+        }
+        sequence += static_cast<char>(next);
+    }
+    timeout(-1);
+    if (sequence == "O") {
+        // Nothing followed: Alt+Shift+O, which has no meaning.
+        return;
+    }
+    const KeyTranslator::Sequence meaning = KeyTranslator::Decode(sequence);
+    switch (meaning.meaning) {
+        case KeyTranslator::Sequence::Meaning::Keys:
+            pending_.insert(pending_.end(), meaning.inputs.begin(), meaning.inputs.end());
+            break;
+        case KeyTranslator::Sequence::Meaning::Click:
+            TakeClick(meaning.column, meaning.row);
+            break;
+        case KeyTranslator::Sequence::Meaning::Ignored:
+            break;
+        case KeyTranslator::Sequence::Meaning::Unknown:
+            beep();
+            break;
+    }
+}
+
 void KeyboardMouseInput::TakeMouse() {
     MEVENT event{};
     if (getmouse(&event) != OK || (event.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) == 0) {
         return;
     }
-    if (Renderer::IsCloseMark(event.x, event.y)) {
+    TakeClick(event.x, event.y);
+}
+
+void KeyboardMouseInput::TakeClick(int column, int row) {
+    if (Renderer::IsCloseMark(column, row)) {
         pending_.push_back(model::CloseActiveWindow());
         return;
     }
-    pending_.push_back(model::ClickAt(event.x, event.y));
+    pending_.push_back(model::ClickAt(column, row));
 }
 
 void KeyboardMouseInput::TakeByte(unsigned char byte) {

@@ -14,10 +14,12 @@ namespace terminal {
 // model the input it stands for: typed characters decoded from UTF-8 and
 // mapped to Windows-1252 (a character outside it is refused with a beep),
 // letters and digits as key presses while a menu is being navigated (its
-// mnemonics), the keys of KeyTranslator, Escape followed by a key as Alt with that key,
-// and left clicks as clicks on their screen cell (a click on the active
-// window's close mark as its system menu's Close). A resize of the terminal
-// gives the model the new screen size and a full redraw, and reading goes on.
+// mnemonics), the keys of KeyTranslator, Escape followed by a key as Alt with
+// that key, escape sequences that ncurses leaves undecoded taken whole (never
+// as Escape and characters), and left clicks as clicks on their screen cell (a
+// click on the active window's close mark as its system menu's Close). A
+// resize of the terminal gives the model the new screen size and a full
+// redraw, and reading goes on. Only a terminal that is gone ends the input.
 class KeyboardMouseInput : public model::InputSource {
 public:
     // None when the terminal's input has ended for good.
@@ -36,8 +38,19 @@ private:
     // has ended.
     bool Take(int key);
     void TakeEscape();
+    // Reads the rest of an escape sequence that ncurses did not decode and
+    // takes it whole: a key it stands for, a left click, or nothing (with a
+    // beep when it is a key kestrel does not know).
+    void TakeSequence(char introducer);
     void TakeMouse();
+    void TakeClick(int column, int row);
     void TakeByte(unsigned char byte);
+    // After getch answered an error with the errno given: true when the
+    // terminal's input has ended for good.
+    bool InputEnded(int error);
+
+    static constexpr int failedReadLimit = 100;
+    int failedReads_ = 0;
 
     std::deque<model::Input> pending_;
     Utf8Decoder decoder_;

@@ -1,7 +1,9 @@
 #include "renderer.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "curses_include.h"
 #include "terminal_screen.h"
@@ -17,6 +19,9 @@ using model::WindowState;
 using platform::WindowHandle;
 
 constexpr std::string_view closeMark = "[X]";
+constexpr char32_t moreLeftMark = U'◂';
+constexpr char32_t moreRightMark = U'▸';
+constexpr char32_t chosenMark = U'•';
 
 // A cell's attributes: ncurses attr_t bits.
 using Attributes = attr_t;
@@ -210,16 +215,61 @@ void DrawCheckBox(const WindowState& state, Attributes attributes, bool focused,
              attributes | (focused ? A_REVERSE : A_NORMAL), room - drawn);
 }
 
+// The visible part of the text, from the first character the control shows;
+// a marked edge cell tells that more text lies beyond it.
 void DrawEdit(const WindowState& state, Attributes attributes, bool focused) {
     const Attributes field = attributes | A_UNDERLINE;
-    Fill(state.rect.y, state.rect.x, state.rect.width, field);
-    for (int i = 0; i < state.rect.width && i < static_cast<int>(state.text.size()); ++i) {
-        const auto position = static_cast<unsigned>(i);
+    const int width = state.rect.width;
+    Fill(state.rect.y, state.rect.x, width, field);
+    const auto length = static_cast<unsigned>(state.text.size());
+    for (int i = 0; i < width; ++i) {
+        const unsigned position = state.firstVisible + static_cast<unsigned>(i);
+        if (position >= length) {
+            break;
+        }
         const bool selected =
             focused && position >= state.selectionStart && position < state.selectionEnd;
         PutCell(state.rect.y, state.rect.x + i,
-                Shown(static_cast<unsigned char>(state.text[static_cast<std::size_t>(i)])),
+                Shown(static_cast<unsigned char>(state.text[position])),
                 field | (selected ? A_REVERSE : A_NORMAL));
+    }
+    if (width < 3) {
+        return;
+    }
+    if (state.firstVisible > 0) {
+        PutCell(state.rect.y, state.rect.x, moreLeftMark, field | A_BOLD);
+    }
+    if (state.firstVisible + static_cast<unsigned>(width) < length) {
+        PutCell(state.rect.y, state.rect.x + width - 1, moreRightMark, field | A_BOLD);
+    }
+}
+
+// The open list of a combo box: its entries one per row below the box, in a
+// frame of its own drawn over whatever lies beneath; the highlighted entry in
+// reverse video and the chosen one marked.
+void DrawDroppedList(const WindowState& state) {
+    const Rect& rect = state.rect;
+    const int count = static_cast<int>(state.entries.size());
+    // The box itself caps the frame; its sides and bottom edge lie one cell
+    // outside the list's cells, where a click does not reach an entry.
+    const int left = rect.x - 1;
+    const int right = rect.x + rect.width;
+    const int bottom = rect.y + 1 + count;
+    for (int row = rect.y + 1; row < bottom; ++row) {
+        PutCell(row, left, U'│', A_NORMAL);
+        PutCell(row, right, U'│', A_NORMAL);
+    }
+    PutCell(bottom, left, U'└', A_NORMAL);
+    for (int column = rect.x; column < right; ++column) {
+        PutCell(bottom, column, U'─', A_NORMAL);
+    }
+    PutCell(bottom, right, U'┘', A_NORMAL);
+    for (int i = 0; i < count; ++i) {
+        const int row = rect.y + 1 + i;
+        const Attributes entry = state.highlighted == i ? A_REVERSE : A_NORMAL;
+        Fill(row, rect.x, rect.width, entry);
+        PutCell(row, rect.x, state.selected == i ? chosenMark : U' ', entry);
+        PutText(row, rect.x + 1, state.entries[static_cast<std::size_t>(i)], entry, rect.width - 1);
     }
 }
 
@@ -235,16 +285,8 @@ void DrawComboBox(const WindowState& state, Attributes attributes, bool focused)
     PutText(rect.y, rect.x + 1, shown, attributes | (focused ? A_REVERSE : A_NORMAL), inner);
     PutCell(rect.y, rect.x + 1 + inner, U'v', attributes);
     PutCell(rect.y, rect.x + 2 + inner, U']', attributes);
-    if (!state.droppedDown) {
-        return;
-    }
-    for (int i = 0; i < static_cast<int>(state.entries.size()); ++i) {
-        const bool highlighted = state.highlighted == i;
-        const Attributes entry = highlighted ? A_BOLD : A_REVERSE;
-        const int row = rect.y + 1 + i;
-        Fill(row, rect.x, rect.width, entry);
-        PutCell(row, rect.x, highlighted ? U'>' : U' ', entry);
-        PutText(row, rect.x + 1, state.entries[static_cast<std::size_t>(i)], entry, rect.width - 1);
+    if (state.droppedDown) {
+        DrawDroppedList(state);
     }
 }
 
@@ -375,7 +417,66 @@ void DrawMessageBox(WindowHandle box, const WindowState& state) {
 void DrawKeyLine() {
     const int row = LINES - 1;
     Fill(row, 0, COLS, A_REVERSE);
-    PutText(row, 0, Renderer::keyLine, A_REVERSE, COLS);
+    PutText(row, 0, Renderer::KeyLine(COLS), A_REVERSE, COLS);
+}
+
+// The keys that apply where the keyboard's input goes now, most useful first.
+std::vector<std::string_view> KeysForFocus() {
+    const WindowHandle active = model::ActiveWindow();
+    const std::optional<WindowState> window = model::StateOf(active);
+    if (!window) {
+        return {};
+    }
+    if (window->kind == WindowKind::MessageBox) {
+        const bool escapeCloses =
+            window->buttons.size() == 1 || std::find(window->buttons.begin(), window->buttons.end(),
+                                                     platform::IDCANCEL) != window->buttons.end();
+        if (escapeCloses) {
+            return {"Enter Press", "Esc Close", "Tab Next button", "Letter Press"};
+        }
+        return {"Enter Press", "Tab Next button", "Letter Press"};
+    }
+    if (window->kind != WindowKind::Dialog) {
+        const model::MenuNavigation menu = model::MenuNavigationOf(active);
+        if (menu.popupOpen) {
+            return {"Enter Choose", "Up/Down Item", "Esc Back", "Left/Right Menu"};
+        }
+        if (menu.active) {
+            return {"Down/Enter Open", "Esc Leave", "Left/Right Menu", "Letter Open"};
+        }
+        return {"F10 Menu", "Alt+letter Open menu"};
+    }
+    const std::optional<WindowState> focus = model::StateOf(FocusedControl());
+    const WindowKind kind = focus ? focus->kind : WindowKind::Dialog;
+    if (kind == WindowKind::ComboBox && focus->droppedDown) {
+        return {"Up/Down Highlight", "Enter/F4 Choose", "Esc Close list"};
+    }
+    std::vector<std::string_view> keys;
+    switch (kind) {
+        case WindowKind::ComboBox:
+            keys = {"Up/Down Change", "F4 List"};
+            break;
+        case WindowKind::CheckBox:
+            keys = {"Space Check"};
+            break;
+        case WindowKind::Button:
+            keys = {"Enter Press"};
+            break;
+        default:
+            break;
+    }
+    if (kind != WindowKind::Button) {
+        keys.push_back("Enter OK");
+    }
+    keys.insert(keys.end(), {"Esc Cancel", "Tab Next"});
+    if (kind == WindowKind::Edit) {
+        keys.push_back("Ctrl+X/C/V Cut/Copy/Paste");
+    }
+    keys.push_back("Alt+letter Go to");
+    if (kind == WindowKind::Edit) {
+        keys.push_back("Ctrl+Z Undo");
+    }
+    return keys;
 }
 
 void DrawTooSmall() {
@@ -441,6 +542,20 @@ void Renderer::Draw() {
     DrawKeyLine();
     PlaceCursor();
     refresh();
+}
+
+std::string Renderer::KeyLine(int columns) {
+    constexpr std::string_view separator = "  ";
+    const std::size_t room = static_cast<std::size_t>(std::max(0, columns));
+    std::string line = " ";
+    for (const std::string_view keys : KeysForFocus()) {
+        const std::size_t length = line.size() + keys.size() + separator.size();
+        if (length + closeKeys.size() > room) {
+            break;
+        }
+        line.append(keys).append(separator);
+    }
+    return line.append(closeKeys);
 }
 
 bool Renderer::IsCloseMark(int column, int row) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "model.h"
@@ -13,9 +14,14 @@ namespace terminal {
 // screen is the rows above it.
 class Renderer {
 public:
-    // The keys a user needs, shown on the last row (it fits 80 columns).
-    static constexpr std::string_view keyLine =
-        " F10 Menu  Alt+letter Mnemonic  Tab Next  Space Check  F4 List  Ctrl+Q Close";
+    // The key that closes the active window; the key line always ends with it.
+    static constexpr std::string_view closeKeys = "Ctrl+Q Close";
+
+    // The key line shown on the last row: the keys that apply to what has
+    // the keyboard now (the menu bar, the focused control of the dialog, the
+    // open list, a message box), as many as fit the width, then closeKeys.
+    // Any width from the smallest allowed terminal's holds closeKeys.
+    static std::string KeyLine(int columns);
 
     // Redraws the whole terminal from the model and places the terminal's
     // cursor at the caret of the focused edit field (hidden otherwise). On a

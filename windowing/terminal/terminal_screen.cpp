@@ -8,9 +8,16 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "curses_include.h"
+// The terminal description; its capability macros named like this file's
+// own variables are not needed.
+#include <term.h>
+#undef columns
+#undef lines
 
 namespace terminal {
 
@@ -35,13 +42,18 @@ void ChooseLocale() {
 }
 
 // Ctrl+Q is kestrel's close key, so the terminal's flow control must not
-// take it; Ctrl+C still raises SIGINT.
+// take it.
 void TurnOffFlowControl() {
     termios modes{};
     if (tcgetattr(STDIN_FILENO, &modes) == 0) {
         modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
         tcsetattr(STDIN_FILENO, TCSANOW, &modes);
     }
+}
+
+bool HasString(const char* capability) {
+    const char* value = tigetstr(capability);
+    return value != nullptr && value != reinterpret_cast<const char*>(-1);
 }
 
 }  // namespace
@@ -65,6 +77,25 @@ std::optional<TerminalScreen::Size> TerminalScreen::CurrentSize() {
     return Size{size.ws_col, size.ws_row};
 }
 
+std::optional<std::string> TerminalScreen::TypeProblem() {
+    const char* type = std::getenv("TERM");
+    const std::string name = type != nullptr && *type != '\0' ? type : "";
+    if (name.empty()) {
+        return std::string("TERM does not name the terminal's type");
+    }
+    int result = 0;
+    if (setupterm(name.c_str(), STDOUT_FILENO, &result) != OK) {
+        return "the terminal type \"" + name + "\" is unknown here";
+    }
+    const bool fullScreen = HasString("cup") && HasString("clear");
+    del_curterm(cur_term);
+    cur_term = nullptr;
+    if (!fullScreen) {
+        return "the terminal type \"" + name + "\" cannot place the cursor on the screen";
+    }
+    return std::nullopt;
+}
+
 bool TerminalScreen::LargeEnough(Size size) {
     return size.columns >= minimumColumns && size.rows >= minimumRows;
 }
@@ -81,14 +112,18 @@ bool TerminalScreen::Start() {
     }
     set_term(screen_);
     screenActive = 1;
-    cbreak();
+    // Raw mode: Ctrl+C, Ctrl+Z and Ctrl+\ reach kestrel as keys (copy,
+    // undo) instead of signals.
+    raw();
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
     TurnOffFlowControl();
     def_prog_mode();
-    mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED, nullptr);
+    // Every button is reported, so that ncurses hands over the reports that
+    // kestrel ignores instead of throwing them away itself.
+    mousemask(ALL_MOUSE_EVENTS, nullptr);
     mouseinterval(0);
     curs_set(0);
     return true;

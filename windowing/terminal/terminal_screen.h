@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 struct screen;
 
@@ -32,11 +33,16 @@ public:
     // told.
     static std::optional<Size> CurrentSize();
     static bool LargeEnough(Size size);
+    // Why the terminal type that TERM names cannot be used for full-screen
+    // drawing (unknown here, or without cursor addressing as "dumb" is); none
+    // when it can.
+    static std::optional<std::string> TypeProblem();
 
-    // Switches the terminal to full-screen mode: no echo, keys read one at a
-    // time (Ctrl+Q included: flow control is off), the keypad's keys decoded,
-    // a short wait after Escape so that Alt+letter sent as Escape and the
-    // letter is told apart from Escape alone, and left clicks reported.
+    // Switches the terminal to full-screen mode: no echo, raw keys read one
+    // at a time (Ctrl+C, Ctrl+Z and Ctrl+Q included: they raise no signal and
+    // flow control is off), the keypad's keys decoded, a short wait after
+    // Escape so that Alt+letter sent as Escape and the letter is told apart
+    // from Escape alone, and mouse buttons reported.
     // False, changing nothing, when the terminal's type is unknown.
     [[nodiscard]] bool Start();
 

@@ -4,8 +4,12 @@
 # Picture field fills in its literal, Tab shows the picture message, OK with
 # the other fields empty stops at the Range field, Escape closes the dialog
 # and Ctrl+Q ends kestrel with status 0 and gives the terminal back; SIGTERM
-# gives it back too. Also checks that kestrel refuses to start without a
-# terminal or in one that is too small.
+# gives it back too. Then a person's session: a long text scrolls in its
+# field, Ctrl+C copies without ending kestrel, a paste meets the field's
+# check, the Change Case list has its frame, and keys and reports that kestrel
+# does not know leave the dialog open. Also checks that kestrel refuses to
+# start without a terminal, in one that is too small or with a terminal type
+# that cannot address the cursor.
 #
 # Usage: kestrel_in_tmux.sh PATH-TO-KESTREL
 set -uo pipefail
@@ -85,7 +89,7 @@ click_on() {
 }
 
 start_session() {
-    local columns=$1 rows=$2
+    local columns=$1 rows=$2 term=${3:-xterm-256color}
     cat >"$work/run.sh" <<SCRIPT
 bash -c 'echo \$\$ >"$work/pid"; exec "$kestrel"' 2>"$work/stderr"
 echo \$? >"$work/status"
@@ -94,7 +98,7 @@ exec sleep 600
 SCRIPT
     rm -f "$work/status" "$work/pid"
     tmux_ new-session -d -s kestrel -x "$columns" -y "$rows" \
-        "env TERM=xterm-256color LANG=C.UTF-8 bash $work/run.sh"
+        "env TERM=$term LANG=C.UTF-8 bash $work/run.sh"
 }
 
 wait_for_status() {
@@ -120,6 +124,18 @@ elif [ "$(cat "$work/status")" != 2 ] || ! grep -q "needs at least" "$work/stder
     fail "kestrel in a 40x12 terminal: status $(cat "$work/status"), message: $(cat "$work/stderr")"
 fi
 tmux_ kill-session -t kestrel
+
+# --- A terminal type without cursor addressing, or one unknown here, is
+# refused like a terminal that is too small.
+for term in dumb no-such-terminal; do
+    start_session 100 32 "$term"
+    if ! wait_for_status; then
+        fail "kestrel with TERM=$term did not end"
+    elif [ "$(cat "$work/status")" != 2 ] || ! grep -q "cannot be used" "$work/stderr"; then
+        fail "kestrel with TERM=$term: status $(cat "$work/status"), message: $(cat "$work/stderr")"
+    fi
+    tmux_ kill-session -t kestrel
+done
 
 # --- The typical interaction.
 start_session 100 32
@@ -188,6 +204,88 @@ else
     [ "$(tmux_ display-message -p -t kestrel '#{alternate_on}')" = 0 ] ||
         fail "after SIGTERM the terminal is still in kestrel's full-screen mode"
 fi
+
+# --- What a person runs into: a text longer than its field, the clipboard
+# keys and Ctrl+C, the Change Case list, the key line, keys that the terminal
+# description lacks and mouse reports that kestrel ignores.
+tmux_ kill-session -t kestrel
+start_session 80 24
+wait_for "Validator Test" || fail "kestrel starts for the person's session"
+keys M-f
+wait_for "^ +Test" || fail "Alt+F opens the File menu"
+keys t
+wait_for "Stand Clear!" || fail "File > Test opens the dialog"
+wait_for "Enter OK +Esc Cancel .*Ctrl\+Q Close" || fail "the key line shows Enter OK and Esc Cancel in the dialog"
+
+still_running() {
+    sleep 0.5
+    [ ! -s "$work/status" ] && wait_for "Stand Clear!"
+}
+cursor() { tmux_ display-message -p -t kestrel '#{cursor_x},#{cursor_y}'; }
+
+# The Required field shows 16 of its 19 characters: the text scrolls, the
+# caret stays in view, and a mark tells of the hidden start.
+keys M-q
+keys -l "abcdefghijklmnopqrs"
+wait_for "Required: +◂fghijklmnopqrs( |│)" || fail "a long text scrolls to show its end and marks the hidden start"
+read -r column row < <(locate "fghijklmnopqrs")
+[ "$(cursor)" = "$((column + 14)),$row" ] || fail "the cursor is at $(cursor), not after the last character"
+keys BSpace
+wait_for "Required: +◂efghijklmnopqr( |│)" || fail "Backspace removes the last character in view"
+# tmux sends Home as ESC [ 1 ~, which the xterm-256color description lacks.
+keys Home
+wait_for "Required: +abcdefghijklmno▸" || fail "Home shows the start and marks the hidden end"
+still_running || fail "Home closed the dialog or ended kestrel"
+read -r column row < <(locate "abcdefghijklmno▸")
+[ "$(cursor)" = "$column,$row" ] || fail "after Home the cursor is at $(cursor), not at the field's start"
+
+# Ctrl+C copies and no longer ends kestrel; a paste goes through the
+# field's typing check.
+keys S-End C-c
+still_running || fail "Ctrl+C ended kestrel or closed the dialog"
+keys M-f C-v 7
+wait_for "Filter: +7( |│)" || fail "the Filter field refused the pasted letters and took 7"
+keys M-c C-v
+wait_for "Case: +◂.*nopq" || fail "the Case field took the pasted text"
+
+# The Change Case list opens in a frame of its own, the chosen entry marked
+# and the highlighted one in reverse video.
+click_on "[Upper" || fail "the dialog shows the Change Case list"
+wait_for "│•Upper +│" && wait_for "│ Mixed +│" && wait_for "└─+┘" ||
+    fail "the open list has a frame and marks the chosen entry"
+wait_for "Up/Down Highlight +Enter/F4 Choose .*Ctrl\+Q Close" || fail "the key line shows the list's keys"
+keys Down
+for _ in $(seq 1 50); do
+    tmux_ capture-pane -e -p -t kestrel | grep -q $'\e\[7m Lower' && break
+    sleep 0.1
+done
+tmux_ capture-pane -e -p -t kestrel | grep -q $'\e\[7m Lower' || fail "Down highlights Lower in reverse video"
+keys Escape
+wait_for ! "│•Upper" || fail "Escape closes the list"
+still_running || fail "Escape on the list closed the dialog"
+
+# Reports that kestrel ignores, followed by a resize, leave it running: a
+# right click, a middle click, a malformed report, F13 and a focus report.
+tmux_ send-keys -t kestrel -l $'\e[<2;10;10M\e[<2;10;10m'
+tmux_ resize-window -t kestrel -x 90 -y 26
+still_running || fail "a right click and a resize ended kestrel or closed the dialog"
+tmux_ send-keys -t kestrel -l $'\e[<1;5;5M\e[<1;5;5m\e[<9;x;yM'
+tmux_ resize-window -t kestrel -x 80 -y 24
+still_running || fail "a middle click, a malformed report and a resize ended kestrel or closed the dialog"
+# Alt+C selects the whole Case field, so any stray character would show.
+keys M-c
+tmux_ send-keys -t kestrel -l $'\e[1;2P\e[I\e[O'
+keys 8
+wait_for "Case: +8( |│)" || fail "F13 and focus reports are dropped whole and the next key is typed"
+still_running || fail "F13 or a focus report closed the dialog"
+
+# The smallest terminal still shows the close key.
+tmux_ resize-window -t kestrel -x 62 -y 22
+wait_for "Ctrl\+Q Close *$" || fail "the key line at 62 columns shows Ctrl+Q Close"
+keys Escape
+wait_for ! "Stand Clear!" || fail "Escape closes the dialog"
+keys C-q
+wait_for_status && [ "$(cat "$work/status")" = 0 ] || fail "Ctrl+Q ends kestrel with status 0 after the session"
 
 if [ $failures -ne 0 ]; then
     echo "$failures check(s) failed"

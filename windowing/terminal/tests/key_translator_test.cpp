@@ -65,8 +65,12 @@ TEST(KeyTranslatorTest, MapsTerminalKeysToModelInputs) {
         {KEY_F(10), "key121"},
         {KEY_F(52), "alt+key115"},  // Alt+F4 as xterm reports it
         {0x11, "close"},            // Ctrl+Q
-        {'a', ""},                  // printable characters are decoded elsewhere
-        {0x03, ""},
+        {0x03, "char3"},            // Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Z go to the control
+        {0x18, "char24"},
+        {0x16, "char22"},
+        {0x1A, "char26"},
+        {'a', ""},  // printable characters are decoded elsewhere
+        {0x01, ""},
         {KEY_F(5), ""},
     };
     for (const Row& row : rows) {
@@ -88,6 +92,85 @@ TEST(KeyTranslatorTest, MapsTheKeyAfterEscapeToAlt) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.key);
         EXPECT_EQ(Describe(KeyTranslator::FromAltKey(row.key)), row.expected);
+    }
+}
+
+// Sequences are given without their leading Escape, as the input reads them
+// after it.
+TEST(KeyTranslatorTest, DecodesWholeEscapeSequences) {
+    using Meaning = KeyTranslator::Sequence::Meaning;
+    struct Row {
+        const char* sequence;
+        Meaning meaning;
+        const char* keys;
+    };
+    const Row rows[] = {
+        {"[1~", Meaning::Keys, "key36"},  // Home as tmux sends it
+        {"[7~", Meaning::Keys, "key36"},
+        {"[H", Meaning::Keys, "key36"},
+        {"OH", Meaning::Keys, "key36"},
+        {"[4~", Meaning::Keys, "key35"},
+        {"[8~", Meaning::Keys, "key35"},
+        {"[F", Meaning::Keys, "key35"},
+        {"OF", Meaning::Keys, "key35"},
+        {"[3~", Meaning::Keys, "key46"},
+        {"[1;2H", Meaning::Keys, "shift+key36"},
+        {"[4;2~", Meaning::Keys, "shift+key35"},
+        {"[1;5H", Meaning::Keys, "key36"},  // Ctrl adds nothing
+        {"[1;2D", Meaning::Keys, "shift+key37"},
+        {"OA", Meaning::Keys, "key38"},
+        {"[Z", Meaning::Keys, "shift+key9"},
+        {"OS", Meaning::Keys, "key115"},
+        {"[I", Meaning::Ignored, ""},  // focus reports
+        {"[O", Meaning::Ignored, ""},
+        {"[<2;10;10M", Meaning::Ignored, ""},   // right button
+        {"[<0;10;10m", Meaning::Ignored, ""},   // a release
+        {"[<32;10;10M", Meaning::Ignored, ""},  // motion
+        {"[<9;x;yM", Meaning::Ignored, ""},     // malformed
+        {"[1;2P", Meaning::Unknown, ""},        // F13
+        {"[25~", Meaning::Unknown, ""},
+        {"[2~", Meaning::Unknown, ""},
+        {"[1;x~", Meaning::Unknown, ""},
+        {"[", Meaning::Unknown, ""},  // cut short
+        {"[1;2", Meaning::Unknown, ""},
+        {"OP", Meaning::Unknown, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.sequence);
+        const KeyTranslator::Sequence decoded = KeyTranslator::Decode(row.sequence);
+        EXPECT_EQ(decoded.meaning, row.meaning);
+        EXPECT_EQ(Describe(decoded.inputs), row.keys);
+    }
+}
+
+TEST(KeyTranslatorTest, DecodesLeftClicksInBothMouseReportForms) {
+    const KeyTranslator::Sequence sgr = KeyTranslator::Decode("[<0;12;3M");
+    EXPECT_EQ(sgr.meaning, KeyTranslator::Sequence::Meaning::Click);
+    EXPECT_EQ(sgr.column, 11);
+    EXPECT_EQ(sgr.row, 2);
+    const KeyTranslator::Sequence plain = KeyTranslator::Decode("[M ,#");
+    EXPECT_EQ(plain.meaning, KeyTranslator::Sequence::Meaning::Click);
+    EXPECT_EQ(plain.column, 11);
+    EXPECT_EQ(plain.row, 2);
+    EXPECT_EQ(KeyTranslator::Decode("[M\",#").meaning, KeyTranslator::Sequence::Meaning::Ignored);
+}
+
+// The input reads a sequence until it is complete, so a complete sequence
+// must never stop short of its final byte, and a mouse report's three bytes
+// are awaited even when they look like final bytes.
+TEST(KeyTranslatorTest, TellsWhenASequenceIsComplete) {
+    struct Row {
+        const char* sequence;
+        bool complete;
+    };
+    const Row rows[] = {
+        {"[", false},       {"[1", false},   {"[1;", false}, {"[1~", true}, {"[<0;1;1", false},
+        {"[<0;1;1M", true}, {"O", false},    {"OH", true},   {"[M", false}, {"[MA", false},
+        {"[MAB", false},    {"[MABC", true}, {"[H", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.sequence);
+        EXPECT_EQ(KeyTranslator::Complete(row.sequence), row.complete);
     }
 }
 
