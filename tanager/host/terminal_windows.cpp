@@ -201,9 +201,18 @@ int run_box(const char* text, const char* caption, unsigned style) {
     }
 }
 
-void explain_no_box(const char* text, const char* caption, const char* reason) {
-    std::fprintf(stderr, "tanager: cannot show the message box \"%s\": \"%s\" (%s); answering 0\n",
-                 caption, text, reason);
+// A box that is not shown answers as if dismissed, which never leads to a
+// write: only Yes to the question changes WIN.INI.
+void explain_no_box(const char* text, const char* caption, unsigned style, const char* reason) {
+    const bool question = (style & MB_TYPEMASK) == MB_YESNO;
+    std::fprintf(
+        stderr, "tanager: %s: the %s \"%s\" in the box \"%s\" was not %s, nothing was written\n",
+        reason, question ? "question" : "message", text, caption, question ? "asked" : "shown");
+}
+
+bool has_string(const char* capability) {
+    const char* value = tigetstr(capability);
+    return value != nullptr && value != reinterpret_cast<const char*>(-1);
 }
 
 }  // namespace
@@ -220,16 +229,23 @@ int terminal_windows::message_box(window_handle owner, const char* text, const c
                                   unsigned style) {
     (void)owner;
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
-        explain_no_box(text, caption, "no terminal");
+        explain_no_box(text, caption, style, "no terminal");
         return 0;
     }
     std::fflush(stdout);
     SCREEN* screen = newterm(nullptr, stdout, stdin);
     if (screen == nullptr) {
-        explain_no_box(text, caption, "the terminal type is not known");
+        explain_no_box(text, caption, style, "the terminal type is not known");
         return 0;
     }
     set_term(screen);
+    // A terminal without cursor addressing ("dumb") cannot draw the box.
+    if (!has_string("cup")) {
+        endwin();
+        delscreen(screen);
+        explain_no_box(text, caption, style, "the terminal cannot place the cursor");
+        return 0;
+    }
     install_restoring_handlers();
     raw();
     noecho();

@@ -23,9 +23,10 @@ public:
     // the button under it. The terminal is restored before the answer is
     // given, and also when the process is ended by SIGINT, SIGTERM, SIGHUP or
     // SIGQUIT while the box is shown. When standard input or output is not a
-    // terminal, or the terminal cannot be set up, writes one line to standard
-    // error saying that the box could not be shown and answers 0. `owner` is
-    // not used.
+    // terminal, or the terminal cannot draw the box (its type is unknown or
+    // cannot place the cursor), writes one line to standard error saying
+    // why, that the question was not asked (or the message not shown) and
+    // that nothing was written, and answers 0. `owner` is not used.
     int message_box(window_handle owner, const char* text, const char* caption,
                     unsigned style) override;
 };

@@ -76,33 +76,34 @@ TEST(TanagerProgram, ExitsWithTheStatusOfItsPath) {
          office_laser_win_ini,
          {},
          0,
-         "tanager: cannot show the message box \"Office Laser,LPT1\": \"Reset paper orientation "
-         "to Portrait?\" (no terminal); answering 0\n"},
+         "tanager: no terminal: the question \"Reset paper orientation to Portrait?\" in the box "
+         "\"Office Laser,LPT1\" was not asked, nothing was written\n"},
         {"a command line changes nothing",
          office_laser_win_ini,
          {"/portrait", "--help"},
          0,
-         "tanager: cannot show the message box \"Office Laser,LPT1\": \"Reset paper orientation "
-         "to Portrait?\" (no terminal); answering 0\n"},
+         "tanager: no terminal: the question \"Reset paper orientation to Portrait?\" in the box "
+         "\"Office Laser,LPT1\" was not asked, nothing was written\n"},
         {"already portrait", "[windows]\ndevice=P,D,LPT2:\n[P,LPT2]\norientation=1\n", {}, 0, ""},
         {"no WIN.INI",
          std::nullopt,
          {},
          0,
-         "tanager: cannot show the message box \"Printer orientation resetter\": \"Can't determine "
-         "paper orientation of default printer.\" (no terminal); answering 0\n"},
+         "tanager: no terminal: the message \"Can't determine paper orientation of default "
+         "printer.\" in the box \"Printer orientation resetter\" was not shown, nothing was "
+         "written\n"},
         {"empty device entry",
          "[windows]\r\ndevice=\r\n",
          {},
          3,
-         "tanager: cannot show the message box \"tanager\": \"Program Aborted\" (no terminal); "
-         "answering 0\n"},
+         "tanager: no terminal: the message \"Program Aborted\" in the box \"tanager\" was not "
+         "shown, nothing was written\n"},
         {"empty orientation entry",
          "[windows]\ndevice=P,D,LPT2:\n[P,LPT2]\norientation=\n",
          {},
          3,
-         "tanager: cannot show the message box \"tanager\": \"Program Aborted\" (no terminal); "
-         "answering 0\n"},
+         "tanager: no terminal: the message \"Program Aborted\" in the box \"tanager\" was not "
+         "shown, nothing was written\n"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);

@@ -5,7 +5,8 @@
 # the orientation value to 1 and No nothing, the undetermined box, the
 # "Program Aborted" box with its exit status 3 after a write that fails, and
 # that the terminal's settings are given back after every run, a run ended by
-# SIGTERM included.
+# SIGTERM included, and the words tanager finds for a terminal that cannot
+# draw its box.
 #
 # Usage: tanager_in_tmux.sh PATH-TO-TANAGER
 set -uo pipefail
@@ -81,6 +82,7 @@ click_on() {
 # Starts tanager in a fresh session on the prefix, noting the terminal's
 # settings before and after it and its exit status.
 start_tanager() {
+    local term=${1:-xterm-256color}
     cat >"$work/run.sh" <<SCRIPT
 stty -g >"$work/stty.before"
 bash -c 'echo \$\$ >"$work/pid"; exec "$tanager"' 2>"$work/stderr"
@@ -93,7 +95,7 @@ SCRIPT
     rm -f "$work/status" "$work/pid" "$work/stty.before" "$work/stty.after"
     tmux_ kill-session -t tanager >/dev/null 2>&1
     tmux_ new-session -d -s tanager -x 100 -y 30 \
-        "env TERM=xterm-256color WINEPREFIX='$prefix' bash $work/run.sh"
+        "env TERM=$term WINEPREFIX='$prefix' bash $work/run.sh"
 }
 
 # Waits for tanager to end and checks its status and that the terminal is as
@@ -195,6 +197,14 @@ wait_for "Reset paper orientation to Portrait\?" || fail "the question is shown 
 kill -TERM "$(cat "$work/pid")"
 expect_end 143 "SIGTERM"
 expect_win_ini "$landscape" "SIGTERM"
+
+# --- A terminal that cannot place the cursor: tanager says in words that
+# the question was not asked and nothing was written.
+start_tanager dumb
+expect_end 0 "TERM=dumb"
+expect_win_ini "$landscape" "TERM=dumb"
+grep -q 'the terminal cannot place the cursor: the question "Reset paper orientation to Portrait?" in the box "Office Laser,LPT1" was not asked, nothing was written' "$work/stderr" ||
+    fail "TERM=dumb: tanager wrote $(cat "$work/stderr")"
 
 if [ $failures -ne 0 ]; then
     echo "$failures check(s) failed"
