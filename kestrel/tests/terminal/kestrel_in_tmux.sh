@@ -3,8 +3,8 @@
 # user would, and reads the screen back: File > Test opens the dialog, the
 # Picture field fills in its literal, Tab shows the picture message, OK with
 # the other fields empty stops at the Range field, Escape closes the dialog
-# and Ctrl+Q ends kestrel with status 0 and gives the terminal back; SIGTERM
-# gives it back too. Then a person's session: a long text scrolls in its
+# and Ctrl+Q ends kestrel with status 0 and gives the terminal back; SIGINT,
+# SIGTERM and SIGHUP give it back too. Then a person's session: a long text scrolls in its
 # field, Ctrl+C copies without ending kestrel, a paste meets the field's
 # check, the Change Case list has its frame, and keys and reports that kestrel
 # does not know leave the dialog open. Also checks that kestrel refuses to
@@ -192,18 +192,22 @@ else
 fi
 
 # --- A signal ends kestrel the signal's way and gives the terminal back.
-tmux_ kill-session -t kestrel
-start_session 100 32
-wait_for "Validator Test" || fail "kestrel starts again"
-kill -TERM "$(cat "$work/pid")"
-if ! wait_for_status; then
-    fail "SIGTERM ends kestrel"
-else
-    [ "$(cat "$work/status")" = 143 ] || fail "after SIGTERM kestrel ended with status $(cat "$work/status")"
-    wait_for "kestrel ended with status" || fail "after SIGTERM the terminal shows the shell's output"
-    [ "$(tmux_ display-message -p -t kestrel '#{alternate_on}')" = 0 ] ||
-        fail "after SIGTERM the terminal is still in kestrel's full-screen mode"
-fi
+for signal in INT TERM HUP; do
+    tmux_ kill-session -t kestrel
+    start_session 100 32
+    wait_for "Validator Test" || fail "kestrel starts again for SIG$signal"
+    kill -"$signal" "$(cat "$work/pid")"
+    expected=$((128 + $(kill -l "$signal")))
+    if ! wait_for_status; then
+        fail "SIG$signal ends kestrel"
+    else
+        [ "$(cat "$work/status")" = "$expected" ] ||
+            fail "after SIG$signal kestrel ended with status $(cat "$work/status")"
+        wait_for "kestrel ended with status" || fail "after SIG$signal the terminal shows the shell's output"
+        [ "$(tmux_ display-message -p -t kestrel '#{alternate_on}')" = 0 ] ||
+            fail "after SIG$signal the terminal is still in kestrel's full-screen mode"
+    fi
+done
 
 # --- What a person runs into: a text longer than its field, the clipboard
 # keys and Ctrl+C, the Change Case list, the key line, keys that the terminal
