@@ -83,8 +83,8 @@ CompiledPicture::CompiledPicture(const ShortString& picture)
     const int length = end_ - 1;
     const auto positions = static_cast<std::size_t>(end_) + 2;
     cells_.assign(positions,
-                  Cell{Kind::End, 0, 0, false, false, 0, 0, static_cast<std::int16_t>(end_),
-                       static_cast<std::int16_t>(end_)});
+                  Cell{Kind::End, Test::Any, false, false, 0, 0, false, false, 0, 0, 0,
+                       static_cast<std::int16_t>(end_), static_cast<std::int16_t>(end_)});
     walks_.assign(positions, WalkCharge{});
     chains_.assign(positions, ChainCharge{});
     fill_.assign(positions, FillStep{});
@@ -94,6 +94,27 @@ CompiledPicture::CompiledPicture(const ShortString& picture)
         cell.character = picture[static_cast<std::size_t>(p)];
         cell.upper = ToUpper(cell.character);
         cell.kind = KindOf(cell.character);
+        switch (cell.kind) {
+            case Kind::Digit:
+                cell.test = Test::Digit;
+                break;
+            case Kind::Letter:
+                cell.test = Test::Letter;
+                break;
+            case Kind::UpperLetter:
+                cell.test = Test::Letter;
+                cell.storesUpper = true;
+                break;
+            case Kind::UpperAny:
+                cell.storesUpper = true;
+                break;
+            case Kind::Literal:
+                cell.test = Test::Literal;
+                cell.storesOwn = true;
+                break;
+            default:
+                break;
+        }
         if (cell.kind == Kind::Repeat) {
             int count = 0;
             int k = p + 1;
@@ -105,6 +126,14 @@ CompiledPicture::CompiledPicture(const ShortString& picture)
             cell.countDigits = static_cast<std::uint8_t>(k - p - 1);
             cell.count = static_cast<std::uint16_t>(count);
             cell.digitFollows = cell.countDigits > 0;
+        }
+    }
+
+    for (int p = length; p >= 1; --p) {
+        Cell& cell = cells_[static_cast<std::size_t>(p)];
+        if (cell.kind <= Kind::Literal) {
+            cell.run = static_cast<std::uint8_t>(
+                std::min(1 + cells_[static_cast<std::size_t>(p + 1)].run, 255));
         }
     }
 
@@ -126,7 +155,9 @@ CompiledPicture::CompiledPicture(const ShortString& picture)
         cell.alternativeEnd = cells_[next].alternativeEnd;
         chain = chains_[next];
         chain.freshSteps += 1 + walks_[at].freshSteps;
+        ++chain.length;
         Unite(chain.freshWalked, walks_[at].freshWalked);
+        Add(chain.elements, p);
     }
 
     for (int p = length; p >= 1; --p) {

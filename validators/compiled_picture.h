@@ -18,23 +18,33 @@
 // table answers for the positions 1 to End() (End() itself as the end).
 class CompiledPicture {
 public:
+    // The kinds up to Literal match one character of the text.
     enum class Kind : std::uint8_t {
         Digit,          // "#"
         Letter,         // "?"
         UpperLetter,    // "&"
         UpperAny,       // "!"
         Any,            // "@"
+        Literal,        // any other character, "}" and "]" included
+        Escape,         // ";"
         Repeat,         // "*"
         Group,          // "{"
         OptionalGroup,  // "["
-        Escape,         // ";"
-        Literal,        // any other character, "}" and "]" included
         Comma,          // "," between alternatives
         End,            // the position just past the picture
     };
 
+    // For the kinds that match one character: which characters they take.
+    enum class Test : std::uint8_t { Digit, Letter, Any, Literal };
+
     struct Cell {
         Kind kind;
+        Test test;
+        // What a matched character becomes: the picture's own character
+        // (a literal), the text's character in upper case, or the text's
+        // character as typed.
+        bool storesOwn;
+        bool storesUpper;
         char character;  // the picture's character at this position
         char upper;      // that character in upper case, for literal tests
         // For an element start: the element is a group closed before the
@@ -43,6 +53,9 @@ public:
         // For "*": a digit follows at once.
         bool digitFollows;
         std::uint8_t countDigits;  // for "*": the number of digits after it
+        // The number of elements that match one character each (the kinds
+        // up to Literal) in a row from here, at most 255.
+        std::uint8_t run;
         // For "*": the count those digits give, stopped from growing past 65535.
         std::uint16_t count;
         // The position just past the element that starts here.
@@ -63,6 +76,8 @@ public:
     int End() const { return end_; }
     int Length() const { return end_ - 1; }
     const Cell& At(int position) const { return cells_[static_cast<std::size_t>(position)]; }
+    // The cells of positions 0 to End() + 1, for walking without bounds checks.
+    const Cell* Cells() const { return cells_.data(); }
 
     // Literal filling from position: the number of characters appended,
     // the first of them and, for each, the position where the next one is
@@ -100,6 +115,15 @@ public:
     const PositionSet& ChainFreshWalked(int position) const {
         return chains_[static_cast<std::size_t>(position)].freshWalked;
     }
+    // The starts of the alternative's own elements (not those inside them)
+    // and their number: each look-up costs a step, and the walk of each
+    // one not yet recorded is charged on top.
+    const PositionSet& ChainElements(int position) const {
+        return chains_[static_cast<std::size_t>(position)].elements;
+    }
+    std::uint32_t ChainLength(int position) const {
+        return chains_[static_cast<std::size_t>(position)].length;
+    }
 
 private:
     struct WalkCharge {
@@ -111,7 +135,9 @@ private:
     };
     struct ChainCharge {
         std::uint32_t freshSteps = 0;
+        std::uint32_t length = 0;
         PositionSet freshWalked{};
+        PositionSet elements{};
     };
     struct FillStep {
         std::int16_t count = 0;

@@ -1,21 +1,40 @@
 #include "picture_matcher.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
 using Kind = CompiledPicture::Kind;
-
-bool IsDigit(char c) {
-    return static_cast<unsigned char>(c - '0') <= 9;
-}
-
-bool IsLetter(char c) {
-    return static_cast<unsigned char>((c | 0x20) - 'a') <= 'z' - 'a';
-}
+using Test = CompiledPicture::Test;
 
 char ToUpper(char c) {
     return static_cast<unsigned char>(c - 'a') <= 'z' - 'a' ? static_cast<char>(c - 0x20) : c;
+}
+
+// Whether an element that matches one character takes c.
+bool Accepts(const CompiledPicture::Cell& cell, char c) {
+    const auto code = static_cast<unsigned char>(c);
+    switch (cell.test) {
+        case Test::Digit:
+            return static_cast<unsigned char>(code - '0') <= 9;
+        case Test::Letter:
+            return static_cast<unsigned char>((code | 0x20) - 'a') <= 'z' - 'a';
+        case Test::Any:
+            return true;
+        default:
+            return ToUpper(c) == cell.upper || c == ' ';
+    }
+}
+
+// What such an element stores for a character it took.
+char Stored(const CompiledPicture::Cell& cell, char c) {
+    return cell.storesOwn ? cell.character : cell.storesUpper ? ToUpper(c) : c;
+}
+
+// Whether storing it puts a literal in place of a space.
+bool FillsSpace(const CompiledPicture::Cell& cell, char c) {
+    return c == ' ' && cell.storesOwn && cell.character != ' ';
 }
 
 bool IsComplete(PictureResult r) {
@@ -41,6 +60,7 @@ void Unite(CompiledPicture::PositionSet& set, const CompiledPicture::PositionSet
 
 PictureMatcher::PictureMatcher(const CompiledPicture& picture, ShortString& text)
     : picture_(picture),
+      cells_(picture.Cells()),
       textString_(text),
       text_(&text[1] - 1),
       textLength_(static_cast<int>(text.Length())) {}
@@ -97,6 +117,120 @@ bool PictureMatcher::Charge(std::uint32_t steps) {
     return true;
 }
 
+PictureResult PictureMatcher::MatchSequence(int scopeEnd) {
+    return Sequence(scopeEnd);
+}
+
+// Inlined into MatchAlternatives, which runs it for every alternative tried.
+[[gnu::always_inline]] inline PictureResult PictureMatcher::Sequence(int scopeEnd) {
+    PictureResult mark = PictureResult::Empty;
+    const CompiledPicture::Cell* const cells = cells_;
+    for (;;) {
+        if (!Spend()) {
+            return PictureResult::Mismatch;
+        }
+        const CompiledPicture::Cell& cell = cells[i_];
+        if (i_ >= scopeEnd || cell.kind == Kind::Comma) {
+            return mark == PictureResult::IncompleteOpen ? PictureResult::CompleteOpen
+                                                         : PictureResult::Complete;
+        }
+        if (j_ > textLength_) {
+            return SettleRest(mark, scopeEnd);
+        }
+        if (cell.kind <= Kind::Literal) {
+            if (cell.run >= 4 && MatchRun(scopeEnd)) {
+                mark = PictureResult::Incomplete;
+                continue;
+            }
+            const CompiledPicture::Cell& one = cells[i_];
+            char& slot = text_[j_];
+            const char c = slot;
+            if (!Accepts(one, c)) {
+                return PictureResult::Mismatch;
+            }
+            if (FillsSpace(one, c)) {
+                ++spaceFills_;
+            }
+            slot = Stored(one, c);
+            ++i_;
+            ++j_;
+        } else if (cell.kind == Kind::Escape) {
+            char& slot = text_[j_];
+            const char c = slot;
+            // A ";" with nothing after it in its scope stands for itself.
+            const CompiledPicture::Cell* literal = &cell;
+            if (i_ + 1 < scopeEnd) {
+                ++i_;
+                literal = &cells[i_];
+            }
+            if (ToUpper(c) != literal->upper && c != ' ') {
+                return PictureResult::Mismatch;
+            }
+            if (c == ' ' && literal->character != ' ') {
+                ++spaceFills_;
+            }
+            slot = literal->character;
+            ++i_;
+            ++j_;
+        } else if (cell.kind == Kind::OptionalGroup) {
+            mark = MatchGroup(scopeEnd);
+            if (IsIncomplete(mark)) {
+                return mark;
+            }
+            if (mark == PictureResult::Mismatch) {
+                mark = PictureResult::CompleteOpen;
+            }
+        } else {
+            mark = cell.kind == Kind::Repeat ? MatchRepeat(scopeEnd) : MatchGroup(scopeEnd);
+            if (!IsComplete(mark)) {
+                return mark;
+            }
+        }
+        mark = mark == PictureResult::CompleteOpen ? PictureResult::IncompleteOpen
+                                                   : PictureResult::Incomplete;
+    }
+}
+
+// I and J live in locals while the loop stores into the text (a character
+// store may alias any member). Answers true when it matched the whole run as
+// far as the scope, the text and the steps left allow (at least two
+// elements); false when they allow fewer, with nothing done, or when an
+// element fails, with I and J left there.
+bool PictureMatcher::MatchRun(int scopeEnd) {
+    int i = i_;
+    int j = j_;
+    const CompiledPicture::Cell* const cells = cells_;
+    char* const text = text_;
+    // The loop has spent the step of the first element; each further one
+    // costs the step the loop would have spent on it.
+    const int n = std::min({static_cast<int>(cells[i].run), scopeEnd - i, textLength_ - j + 1,
+                            static_cast<int>(std::min<std::size_t>(stepsLeft_, 255)) + 1});
+    if (n < 2) {
+        return false;
+    }
+    std::size_t fills = 0;
+    for (int k = 0; k < n; ++k) {
+        const CompiledPicture::Cell& element = cells[i + k];
+        const char character = text[j + k];
+        if (!Accepts(element, character)) {
+            // Leaves I and J at the element that fails, with its step spent,
+            // for the caller to find the mismatch there.
+            stepsLeft_ -= static_cast<std::size_t>(k);
+            i_ = i + k;
+            j_ = j + k;
+            spaceFills_ += fills;
+            return false;
+        }
+        fills += FillsSpace(element, character) ? 1 : 0;
+        text[j + k] = Stored(element, character);
+    }
+    stepsLeft_ -= static_cast<std::size_t>(n - 1);
+    i_ = i + n;
+    j_ = j + n;
+    spaceFills_ += fills;
+    return true;
+}
+
 PictureResult PictureMatcher::MatchAlternatives(int scopeEnd) {
     int altStart = i_;
     const int textStart = j_;
@@ -105,7 +239,7 @@ PictureResult PictureMatcher::MatchAlternatives(int scopeEnd) {
     int incompleteJ = 0;
 
     for (;;) {
-        PictureResult r = MatchSequence(scopeEnd);
+        PictureResult r = Sequence(scopeEnd);
         if (IsComplete(r) && incompleteSeen && j_ < incompleteJ) {
             r = PictureResult::Incomplete;
         }
@@ -134,126 +268,13 @@ PictureResult PictureMatcher::MatchAlternatives(int scopeEnd) {
     }
 }
 
-// I and J live in locals while the loop stores into the text (a character
-// store may alias any member) and go back to the members around every call
-// that reads or moves them.
-PictureResult PictureMatcher::MatchSequence(int scopeEnd) {
-    PictureResult mark = PictureResult::Empty;
-    int i = i_;
-    int j = j_;
-    char* const text = text_;
-    const int textLength = textLength_;
-    for (;;) {
-        if (stepsLeft_ == 0) {
-            i_ = i;
-            j_ = j;
-            return PictureResult::Mismatch;
-        }
-        --stepsLeft_;
-        const CompiledPicture::Cell& cell = picture_.At(i);
-        if (i >= scopeEnd || cell.kind == Kind::Comma) {
-            i_ = i;
-            j_ = j;
-            return mark == PictureResult::IncompleteOpen ? PictureResult::CompleteOpen
-                                                         : PictureResult::Complete;
-        }
-        if (j > textLength) {
-            i_ = i;
-            j_ = j;
-            return SettleRest(mark, scopeEnd);
-        }
-        char& slot = text[j];
-        const char c = slot;
-        switch (cell.kind) {
-            case Kind::Digit:
-                if (!IsDigit(c)) {
-                    i_ = i;
-                    j_ = j;
-                    return PictureResult::Mismatch;
-                }
-                ++i;
-                ++j;
-                break;
-            case Kind::Letter:
-                if (!IsLetter(c)) {
-                    i_ = i;
-                    j_ = j;
-                    return PictureResult::Mismatch;
-                }
-                ++i;
-                ++j;
-                break;
-            case Kind::UpperLetter:
-                if (!IsLetter(c)) {
-                    i_ = i;
-                    j_ = j;
-                    return PictureResult::Mismatch;
-                }
-                slot = ToUpper(c);
-                ++i;
-                ++j;
-                break;
-            case Kind::UpperAny:
-                slot = ToUpper(c);
-                ++i;
-                ++j;
-                break;
-            case Kind::Any:
-                ++i;
-                ++j;
-                break;
-            case Kind::Repeat:
-            case Kind::Group:
-            case Kind::OptionalGroup:
-                i_ = i;
-                j_ = j;
-                mark = cell.kind == Kind::Repeat ? MatchRepeat(scopeEnd) : MatchGroup(scopeEnd);
-                if (cell.kind == Kind::OptionalGroup) {
-                    if (IsIncomplete(mark)) {
-                        return mark;
-                    }
-                    if (mark == PictureResult::Mismatch) {
-                        mark = PictureResult::CompleteOpen;
-                    }
-                } else if (!IsComplete(mark)) {
-                    return mark;
-                }
-                i = i_;
-                j = j_;
-                break;
-            default: {
-                // A ";" with nothing after it in its scope stands for itself.
-                const CompiledPicture::Cell* literal = &cell;
-                if (cell.kind == Kind::Escape && i + 1 < scopeEnd) {
-                    ++i;
-                    literal = &picture_.At(i);
-                }
-                if (ToUpper(c) != literal->upper && c != ' ') {
-                    i_ = i;
-                    j_ = j;
-                    return PictureResult::Mismatch;
-                }
-                if (c == ' ' && literal->character != ' ') {
-                    ++spaceFills_;
-                }
-                slot = literal->character;
-                ++i;
-                ++j;
-                break;
-            }
-        }
-        mark = mark == PictureResult::CompleteOpen ? PictureResult::IncompleteOpen
-                                                   : PictureResult::Incomplete;
-    }
-}
-
 PictureResult PictureMatcher::SettleRest(PictureResult mark, int scopeEnd) {
     if (!IsIncomplete(mark)) {
         return mark;
     }
     int k = i_;
     while (k < scopeEnd) {
-        const CompiledPicture::Cell& cell = picture_.At(k);
+        const CompiledPicture::Cell& cell = cells_[k];
         const bool optionalGroup = cell.kind == Kind::OptionalGroup;
         const bool openRepeat =
             cell.kind == Kind::Repeat && !(k + 1 < scopeEnd && cell.digitFollows);
@@ -266,7 +287,7 @@ PictureResult PictureMatcher::SettleRest(PictureResult mark, int scopeEnd) {
 }
 
 PictureResult PictureMatcher::MatchRepeat(int scopeEnd) {
-    const CompiledPicture::Cell& star = picture_.At(i_);
+    const CompiledPicture::Cell& star = cells_[i_];
     ++i_;
     int digits = star.countDigits;
     int count = star.count;
@@ -275,7 +296,7 @@ PictureResult PictureMatcher::MatchRepeat(int scopeEnd) {
         digits = std::max(scopeEnd - i_, 0);
         count = 0;
         for (int k = 0; k < digits; ++k) {
-            count = std::min(count * 10 + (picture_.At(i_ + k).character - '0'), 65535);
+            count = std::min(count * 10 + (cells_[i_ + k].character - '0'), 65535);
         }
     }
     if (!Charge(static_cast<std::uint32_t>(digits))) {
@@ -287,6 +308,12 @@ PictureResult PictureMatcher::MatchRepeat(int scopeEnd) {
     }
     const int elementStart = i_;
     const int elementEnd = ElementEnd(scopeEnd);
+    const CompiledPicture::Cell& element = cells_[elementStart];
+    if (element.kind <= Kind::Literal && elementEnd == elementStart + 1 &&
+        stepsLeft_ > 2 * static_cast<std::size_t>(textLength_ - j_ + 2) +
+                         picture_.ChainFreshSteps(elementStart) + 2) {
+        return RepeatOneCharacter(elementStart, count);
+    }
     PictureResult r = PictureResult::Complete;
 
     if (count > 0) {
@@ -330,6 +357,57 @@ PictureResult PictureMatcher::MatchRepeat(int scopeEnd) {
     return r;
 }
 
+// Each pass of such a repetition matches one character or, when the text has
+// ended, answers Empty at the cost of one step; a pass that matches costs
+// two (the element and the end of its alternative), and one that fails also
+// looks for another alternative in the element's scope, which has none.
+// The caller made sure the budget cannot run out on the way.
+PictureResult PictureMatcher::RepeatOneCharacter(int elementStart, int count) {
+    const CompiledPicture::Cell& element = cells_[elementStart];
+    const int elementEnd = elementStart + 1;
+    char* const text = text_;
+    const int textLength = textLength_;
+    int j = j_;
+    std::size_t steps = stepsLeft_;
+    std::size_t fills = 0;
+    PictureResult r = PictureResult::Complete;
+    for (int pass = 0; count == 0 || pass < count; ++pass) {
+        if (j > textLength) {
+            --steps;
+            if (count > 0) {
+                i_ = elementStart;
+                j_ = j;
+                stepsLeft_ = steps;
+                spaceFills_ += fills;
+                return PictureResult::Incomplete;
+            }
+            r = PictureResult::CompleteOpen;
+            break;
+        }
+        const char character = text[j];
+        if (!Accepts(element, character)) {
+            stepsLeft_ = steps - 2;
+            spaceFills_ += fills;
+            if (!Contains(alternativesKnown_, elementStart)) {
+                static_cast<void>(ChargeChain(elementStart));
+                Insert(alternativesKnown_, elementStart);
+            }
+            i_ = elementEnd;
+            j_ = j;
+            return count > 0 ? PictureResult::Mismatch : PictureResult::CompleteOpen;
+        }
+        fills += FillsSpace(element, character) ? 1 : 0;
+        text[j] = Stored(element, character);
+        ++j;
+        steps -= 2;
+    }
+    i_ = elementEnd;
+    j_ = j;
+    stepsLeft_ = steps;
+    spaceFills_ += fills;
+    return r;
+}
+
 PictureResult PictureMatcher::MatchGroup(int scopeEnd) {
     bool closed = false;
     const int groupEnd = ScanElement(i_, scopeEnd, closed);
@@ -357,7 +435,7 @@ int PictureMatcher::ScanElement(int position, int scopeEnd, bool& closed) {
     if (!Walked(position) && !ChargeWalk(position)) {
         return scopeEnd;
     }
-    const CompiledPicture::Cell& cell = picture_.At(position);
+    const CompiledPicture::Cell& cell = cells_[position];
     const int end = cell.elementEnd;
     closed = cell.closed && end <= scopeEnd;
     return std::min(end, scopeEnd);
@@ -392,13 +470,12 @@ bool PictureMatcher::ChargeChain(int position) {
         Unite(walked_, picture_.ChainFreshWalked(position));
         return Charge(picture_.ChainFreshSteps(position));
     }
-    std::uint32_t steps = 0;
-    const int end = picture_.End();
-    for (int k = position; k < end && picture_.At(k).kind != Kind::Comma;
-         k = picture_.At(k).elementEnd) {
-        ++steps;
-        if (!Walked(k)) {
-            steps += WalkCharge(k);
+    std::uint32_t steps = picture_.ChainLength(position);
+    const PositionSet& elements = picture_.ChainElements(position);
+    for (std::size_t word = 0; word < elements.size(); ++word) {
+        for (std::uint64_t unwalked = elements[word] & ~walked_[word]; unwalked != 0;
+             unwalked &= unwalked - 1) {
+            steps += WalkCharge(static_cast<int>(word * 64) + std::countr_zero(unwalked));
         }
     }
     return Charge(steps);
@@ -417,7 +494,7 @@ bool PictureMatcher::NextAlternative(int scopeEnd) {
             }
             Insert(alternativesKnown_, i_);
         }
-        i_ = std::min(static_cast<int>(picture_.At(i_).alternativeEnd), scopeEnd);
+        i_ = std::min(static_cast<int>(cells_[i_].alternativeEnd), scopeEnd);
     }
     if (i_ < scopeEnd) {
         ++i_;

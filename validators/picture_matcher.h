@@ -113,6 +113,13 @@ public:
 private:
     using PositionSet = CompiledPicture::PositionSet;
 
+    // The body of MatchSequence.
+    PictureResult Sequence(int scopeEnd);
+    // Matches a run of one-character elements from I in one go.
+    bool MatchRun(int scopeEnd);
+    // MatchRepeat of an element that matches one character, the "*" and
+    // its count already read and the element's end looked up.
+    PictureResult RepeatOneCharacter(int elementStart, int count);
     // SkipElement that also tells whether the element is a group closed
     // before scopeEnd.
     int ScanElement(int position, int scopeEnd, bool& closed);
@@ -141,6 +148,7 @@ private:
     }
 
     const CompiledPicture& picture_;
+    const CompiledPicture::Cell* cells_;  // picture_'s cells, one load away
     ShortString& textString_;
     char* text_;  // the text's characters, text_[1] to text_[textLength_]
     int textLength_;
