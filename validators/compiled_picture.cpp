@@ -160,6 +160,34 @@ CompiledPicture::CompiledPicture(const ShortString& picture)
         Add(chain.elements, p);
     }
 
+    // A simple group's match: per alternative, a step for each element and
+    // one for its end, one to look for the next alternative and the first
+    // look-up of the alternative's end.
+    simpleGroupSteps_.assign(positions, 0);
+    for (int p = 1; p <= length; ++p) {
+        const Cell& cell = cells_[static_cast<std::size_t>(p)];
+        if ((cell.kind != Kind::Group && cell.kind != Kind::OptionalGroup) || !cell.closed) {
+            continue;
+        }
+        const int contentEnd = cell.elementEnd - 1;
+        std::uint32_t steps = 2;
+        bool simple = true;
+        int alternativeStart = p + 1;
+        for (int k = p + 1; k <= contentEnd && simple; ++k) {
+            const Cell& inside = cells_[static_cast<std::size_t>(k)];
+            if (k == contentEnd || inside.kind == Kind::Comma) {
+                steps += static_cast<std::uint32_t>(k - alternativeStart) + 2 +
+                         chains_[static_cast<std::size_t>(alternativeStart)].freshSteps;
+                alternativeStart = k + 1;
+            } else if (inside.kind > Kind::Literal) {
+                simple = false;
+            }
+        }
+        if (simple) {
+            simpleGroupSteps_[static_cast<std::size_t>(p)] = steps;
+        }
+    }
+
     for (int p = length; p >= 1; --p) {
         const char c = picture[static_cast<std::size_t>(p)];
         if (IsSpecial(c)) {

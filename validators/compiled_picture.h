@@ -79,6 +79,14 @@ public:
     // The cells of positions 0 to End() + 1, for walking without bounds checks.
     const Cell* Cells() const { return cells_.data(); }
 
+    // For a group or optional group closed in the picture whose
+    // alternatives hold only elements that match one character each: a
+    // bound on the steps a match of the group can take (0 for any other
+    // element).
+    std::uint32_t SimpleGroupSteps(int position) const {
+        return simpleGroupSteps_[static_cast<std::size_t>(position)];
+    }
+
     // Literal filling from position: the number of characters appended,
     // the first of them and, for each, the position where the next one is
     // found (0 when none is appended there).
@@ -157,4 +165,5 @@ private:
     std::vector<std::int16_t> children_;
     std::vector<ChainCharge> chains_;
     std::vector<FillStep> fill_;
+    std::vector<std::uint32_t> simpleGroupSteps_;
 };

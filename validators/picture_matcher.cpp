@@ -410,14 +410,96 @@ PictureResult PictureMatcher::RepeatOneCharacter(int elementStart, int count) {
 
 PictureResult PictureMatcher::MatchGroup(int scopeEnd) {
     bool closed = false;
+    const int groupStart = i_;
     const int groupEnd = ScanElement(i_, scopeEnd, closed);
     ++i_;
+    if (closed && picture_.SimpleGroupSteps(groupStart) != 0 &&
+        stepsLeft_ > picture_.SimpleGroupSteps(groupStart)) {
+        const PictureResult r = MatchSimpleAlternatives(groupEnd - 1);
+        if (!IsIncomplete(r)) {
+            i_ = groupEnd;
+        }
+        return r;
+    }
     // An unclosed group runs to the end of the scope that holds it.
     const PictureResult r = MatchAlternatives(closed ? groupEnd - 1 : groupEnd);
     if (!IsIncomplete(r)) {
         i_ = groupEnd;
     }
     return r;
+}
+
+// MatchAlternatives for alternatives that are runs of one-character
+// elements, each run matched in one go with the steps the element-by-element
+// walk would spend: one per element tried and one for the end of the run.
+PictureResult PictureMatcher::MatchSimpleAlternatives(int scopeEnd) {
+    int altStart = i_;
+    const int textStart = j_;
+    bool incompleteSeen = false;
+    int incompleteI = 0;
+    int incompleteJ = 0;
+    char* const text = text_;
+
+    for (;;) {
+        const CompiledPicture::Cell& first = cells_[altStart];
+        const int length = altStart < scopeEnd && first.kind <= Kind::Literal
+                               ? std::min(static_cast<int>(first.run), scopeEnd - altStart)
+                               : 0;
+        const int available = textLength_ - textStart + 1;
+        PictureResult r = PictureResult::Complete;
+        int matched = std::min(length, available);
+        std::size_t fills = 0;
+        for (int k = 0; k < matched; ++k) {
+            const CompiledPicture::Cell& element = cells_[altStart + k];
+            const char character = text[textStart + k];
+            if (!Accepts(element, character)) {
+                matched = k;
+                r = PictureResult::Mismatch;
+                break;
+            }
+            fills += FillsSpace(element, character) ? 1 : 0;
+            text[textStart + k] = Stored(element, character);
+        }
+        spaceFills_ += fills;
+        i_ = altStart + matched;
+        j_ = textStart + matched;
+        if (r == PictureResult::Mismatch) {
+            stepsLeft_ -= static_cast<std::size_t>(matched) + 1;
+        } else if (matched == length) {
+            stepsLeft_ -= static_cast<std::size_t>(length) + 1;
+        } else {
+            // The text ran out inside the run: Empty when nothing of it
+            // matched, else Incomplete (the rest of a run is never optional).
+            stepsLeft_ -= static_cast<std::size_t>(matched) + 1;
+            r = matched == 0 ? PictureResult::Empty : PictureResult::Incomplete;
+        }
+
+        if (IsComplete(r) && incompleteSeen && j_ < incompleteJ) {
+            r = PictureResult::Incomplete;
+        }
+        if (r != PictureResult::Mismatch && r != PictureResult::Incomplete) {
+            if (r == PictureResult::Complete && incompleteSeen) {
+                return PictureResult::CompleteOpen;
+            }
+            return r;
+        }
+        if (r == PictureResult::Incomplete && !incompleteSeen) {
+            incompleteSeen = true;
+            incompleteI = i_;
+            incompleteJ = j_;
+        }
+        i_ = altStart;
+        j_ = textStart;
+        if (!NextAlternative(scopeEnd)) {
+            if (incompleteSeen) {
+                i_ = incompleteI;
+                j_ = incompleteJ;
+                return PictureResult::Incomplete;
+            }
+            return PictureResult::Mismatch;
+        }
+        altStart = i_;
+    }
 }
 
 int PictureMatcher::SkipElement(int position, int scopeEnd) {

@@ -115,6 +115,9 @@ private:
 
     // The body of MatchSequence.
     PictureResult Sequence(int scopeEnd);
+    // MatchAlternatives for a group whose alternatives hold only
+    // one-character elements, with enough steps left for all of them.
+    PictureResult MatchSimpleAlternatives(int scopeEnd);
     // Matches a run of one-character elements from I in one go.
     bool MatchRun(int scopeEnd);
     // MatchRepeat of an element that matches one character, the "*" and

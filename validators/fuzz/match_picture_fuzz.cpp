@@ -1,12 +1,16 @@
 // Feeds PictureValidator arbitrary pictures and texts. The input is: one
 // byte of flags (bit 0: fill), one byte giving the picture's length, the
-// picture, and then the text; each is cut to 255 characters.
+// picture, and then the text; each is cut to 255 characters. Every match must
+// agree with the reference matcher (tests/reference_picture_matcher.h) in its
+// result and in the text it leaves, with and without filling.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "picture_validator.h"
+#include "reference_picture_matcher.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) {
@@ -23,6 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const PictureResult result = validator.MatchPicture(matched, fill);
     if (static_cast<int>(result) > static_cast<int>(PictureResult::BadPicture)) {
         __builtin_trap();  // only the five outward results may leave the matcher
+    }
+    for (const bool withFill : {false, true}) {
+        ShortString analysed = text;
+        ShortString reference = text;
+        if (validator.MatchPicture(analysed, withFill) !=
+                ReferenceMatchPicture(picture.Empty() ? nullptr : &picture, reference, withFill) ||
+            !(analysed == reference)) {
+            __builtin_trap();  // the analysed matcher disagrees with the reference
+        }
     }
     ShortString typed = text;
     static_cast<void>(validator.CheckPartial(typed, false));
