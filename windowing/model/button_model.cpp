@@ -59,10 +59,20 @@ MessageResult ButtonModel::Procedure(WindowHandle handle, unsigned message, Word
                 Click(*window);
             }
             return 0;
+        // Space pushes the button down; its release clicks it.
         case platform::WM_KEYDOWN:
             if (word == platform::VK_SPACE) {
+                window->button.pressed = true;
+            }
+            return 0;
+        case platform::WM_KEYUP:
+            if (word == platform::VK_SPACE && window->button.pressed) {
+                window->button.pressed = false;
                 Click(*window);
             }
+            return 0;
+        case platform::WM_KILLFOCUS:
+            window->button.pressed = false;
             return 0;
         default:
             return platform::DefaultWindowProcedure(handle, message, word, value);

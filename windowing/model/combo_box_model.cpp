@@ -1,5 +1,9 @@
 #include "combo_box_model.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
 #include "model_state.h"
 
 namespace model {
@@ -9,52 +13,129 @@ using platform::MessageResult;
 using platform::WindowHandle;
 using platform::WordParam;
 
-void ComboBoxModel::Choose(ModelWindow& window, int index) {
+namespace {
+
+constexpr unsigned CBN_SETFOCUS = 3;
+constexpr unsigned CBN_KILLFOCUS = 4;
+constexpr unsigned CBN_DROPDOWN = 7;
+constexpr unsigned CBN_CLOSEUP = 8;
+constexpr unsigned CBN_SELENDOK = 9;
+constexpr unsigned CBN_SELENDCANCEL = 10;
+
+const std::string& SelectedText(const ComboBoxModel& combo) {
+    static const std::string none;
+    return combo.selected >= 0 && combo.selected < static_cast<int>(combo.entries.size())
+               ? combo.entries[static_cast<std::size_t>(combo.selected)]
+               : none;
+}
+
+}  // namespace
+
+void ComboBoxModel::Select(ModelWindow& window, int index) {
     ComboBoxModel& combo = window.combo;
-    combo.droppedDown = false;
-    combo.highlighted = -1;
-    if (index < 0 || index >= static_cast<int>(combo.entries.size()) || index == combo.selected) {
-        return;
-    }
     combo.selected = index;
-    NotifyParent(window, platform::CBN_SELCHANGE);
+    combo.highlighted = combo.droppedDown ? index : -1;
+}
+
+void ComboBoxModel::Open(ModelWindow& window) {
+    NotifyParent(window, CBN_DROPDOWN);
+    window.combo.droppedDown = true;
+    window.combo.highlighted = window.combo.selected;
+}
+
+void ComboBoxModel::Close(ModelWindow& window, bool accept) {
+    window.combo.droppedDown = false;
+    window.combo.highlighted = -1;
+    const WindowHandle handle = window.handle;
+    NotifyParent(window, accept ? CBN_SELENDOK : CBN_SELENDCANCEL);
+    if (ModelWindow* still = Find(handle)) {
+        NotifyParent(*still, CBN_CLOSEUP);
+    }
 }
 
 void ComboBoxModel::PressKey(ModelWindow& window, unsigned key, bool alt) {
     ComboBoxModel& combo = window.combo;
     const int count = static_cast<int>(combo.entries.size());
-    if (!combo.droppedDown) {
-        if (key == platform::VK_F4 || (alt && key == platform::VK_DOWN)) {
-            combo.droppedDown = true;
-            combo.highlighted = combo.selected;
-        } else if (!alt && key == platform::VK_DOWN && combo.selected + 1 < count) {
-            Choose(window, combo.selected + 1);
-        } else if (!alt && key == platform::VK_UP && combo.selected > 0) {
-            Choose(window, combo.selected - 1);
+    if (alt) {
+        if (key == platform::VK_DOWN || key == platform::VK_UP) {
+            if (combo.droppedDown) {
+                Close(window, false);
+            } else {
+                Open(window);
+            }
         }
         return;
     }
+    int target = -2;
     switch (key) {
         case platform::VK_DOWN:
-            if (combo.highlighted + 1 < count) {
-                ++combo.highlighted;
-            }
+        case platform::VK_RIGHT:
+            target = combo.selected < 0 ? 0 : std::min(combo.selected + 1, count - 1);
             break;
         case platform::VK_UP:
-            if (combo.highlighted > 0) {
-                --combo.highlighted;
-            }
+        case platform::VK_LEFT:
+            target = std::max(combo.selected - 1, 0);
             break;
-        case platform::VK_RETURN:
+        case platform::VK_HOME:
+            target = 0;
+            break;
+        case platform::VK_END:
+            target = count - 1;
+            break;
         case platform::VK_F4:
-            Choose(window, combo.highlighted);
-            break;
+            if (combo.droppedDown) {
+                Close(window, false);
+            } else {
+                Open(window);
+            }
+            return;
+        case platform::VK_RETURN:
         case platform::VK_ESCAPE:
-            combo.droppedDown = false;
-            combo.highlighted = -1;
-            break;
+            if (combo.droppedDown) {
+                Close(window, key == platform::VK_RETURN);
+            }
+            return;
         default:
-            break;
+            return;
+    }
+    if (count == 0) {
+        return;
+    }
+    const WindowHandle handle = window.handle;
+    Select(window, target);
+    if (!combo.droppedDown) {
+        NotifyParent(window, CBN_SELENDOK);
+    }
+    if (ModelWindow* still = Find(handle)) {
+        NotifyParent(*still, platform::CBN_SELCHANGE);
+    }
+}
+
+void ComboBoxModel::ChooseEntry(ModelWindow& window, int index) {
+    const WindowHandle handle = window.handle;
+    const bool wasOpen = window.combo.droppedDown;
+    Select(window, index);
+    if (wasOpen) {
+        Close(window, true);
+    } else {
+        NotifyParent(window, CBN_SELENDOK);
+    }
+    if (ModelWindow* still = Find(handle)) {
+        NotifyParent(*still, platform::CBN_SELCHANGE);
+    }
+}
+
+void ComboBoxModel::TypeCharacter(ModelWindow& window, unsigned char character) {
+    const ComboBoxModel& combo = window.combo;
+    const int count = static_cast<int>(combo.entries.size());
+    const int wanted = std::toupper(character);
+    for (int step = 1; step <= count; ++step) {
+        const int index = ((combo.selected < 0 ? -1 : combo.selected) + step + count) % count;
+        const std::string& entry = combo.entries[static_cast<std::size_t>(index)];
+        if (!entry.empty() && std::toupper(static_cast<unsigned char>(entry[0])) == wanted) {
+            ChooseEntry(window, index);
+            return;
+        }
     }
 }
 
@@ -74,26 +155,57 @@ MessageResult ComboBoxModel::Procedure(WindowHandle handle, unsigned message, Wo
         case platform::CB_SETCURSEL: {
             const auto index = static_cast<int>(static_cast<std::intptr_t>(word));
             if (index < 0 || index >= static_cast<int>(combo.entries.size())) {
-                combo.selected = -1;
+                Select(*window, -1);
                 return -1;
             }
-            combo.selected = index;
+            Select(*window, index);
             return index;
         }
         case platform::CB_LIMITTEXT:
             combo.limit = static_cast<unsigned>(word);
             return 1;
-        case platform::WM_GETDLGCODE:
-            // While the list is open, Enter and Escape belong to the list.
-            return platform::DLGC_WANTARROWS | platform::DLGC_WANTCHARS |
-                   (combo.droppedDown ? platform::DLGC_WANTALLKEYS : 0);
+        case platform::WM_GETTEXT: {
+            auto* buffer = reinterpret_cast<char*>(value);
+            if (buffer == nullptr || word == 0) {
+                return 0;
+            }
+            const std::string& text = SelectedText(combo);
+            const std::size_t count = std::min<std::size_t>(text.size(), word - 1);
+            std::memcpy(buffer, text.data(), count);
+            buffer[count] = '\0';
+            return static_cast<MessageResult>(count);
+        }
+        case platform::WM_GETTEXTLENGTH:
+            return static_cast<MessageResult>(SelectedText(combo).size());
+        case platform::WM_GETDLGCODE: {
+            // While the list is open, Enter and Escape belong to it.
+            MessageResult code = platform::DLGC_WANTARROWS | platform::DLGC_WANTCHARS;
+            const auto* asked = reinterpret_cast<const platform::Message*>(value);
+            if (combo.droppedDown && asked != nullptr && asked->message == platform::WM_KEYDOWN &&
+                (asked->word == platform::VK_RETURN || asked->word == platform::VK_ESCAPE)) {
+                code |= platform::DLGC_WANTALLKEYS;
+            }
+            return code;
+        }
         case platform::WM_KEYDOWN:
         case platform::WM_SYSKEYDOWN:
             PressKey(*window, static_cast<unsigned>(word), message == platform::WM_SYSKEYDOWN);
             return 0;
+        case platform::WM_CHAR:
+            TypeCharacter(*window, static_cast<unsigned char>(word & 0xFF));
+            return 0;
+        case platform::WM_SETFOCUS:
+            NotifyParent(*window, CBN_SETFOCUS);
+            return 0;
         case platform::WM_KILLFOCUS:
-            combo.droppedDown = false;
-            combo.highlighted = -1;
+            if (combo.droppedDown) {
+                Close(*window, false);
+            } else {
+                NotifyParent(*window, CBN_SELENDCANCEL);
+            }
+            if (ModelWindow* still = Find(handle)) {
+                NotifyParent(*still, CBN_KILLFOCUS);
+            }
             return 0;
         case platform::WM_LBUTTONDOWN: {
             const int row = PointRow(value);
@@ -101,14 +213,17 @@ MessageResult ComboBoxModel::Procedure(WindowHandle handle, unsigned message, Wo
             if (!combo.droppedDown) {
                 platform::SetFocus(handle);
                 if (ModelWindow* still = Find(handle); still != nullptr && row == 0) {
-                    still->combo.droppedDown = true;
-                    still->combo.highlighted = still->combo.selected;
+                    Open(*still);
                 }
                 return 0;
             }
             const bool inList = column >= 0 && column < window->rect.width && row >= 1 &&
                                 row <= static_cast<int>(combo.entries.size());
-            Choose(*window, inList ? row - 1 : -1);
+            if (inList) {
+                ChooseEntry(*window, row - 1);
+            } else {
+                Close(*window, false);
+            }
             return 0;
         }
         default:

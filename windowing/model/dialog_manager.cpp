@@ -22,13 +22,14 @@ int Size(int units, int perCell) {
     return std::max(1, (units + perCell / 2) / perCell);
 }
 
-bool CanTakeFocus(const ModelWindow& control) {
-    return control.visible && control.enabled && control.kind != WindowKind::Static &&
-           control.kind != WindowKind::GroupBox;
+bool Usable(const ModelWindow& control) {
+    return control.visible && control.enabled && !control.destroying;
 }
 
-bool IsTabStop(const ModelWindow& control) {
-    return (control.style & platform::WS_TABSTOP) != 0 && CanTakeFocus(control);
+MessageResult DialogCode(WindowHandle control, const Message* message = nullptr) {
+    return platform::SendWindowMessage(control, platform::WM_GETDLGCODE,
+                                       message != nullptr ? message->word : 0,
+                                       reinterpret_cast<LongParam>(message));
 }
 
 // The index of the dialog's control that holds the window, or -1.
@@ -41,40 +42,120 @@ int IndexOfControl(const ModelWindow& dialog, WindowHandle window) {
     return -1;
 }
 
+ModelWindow* ChildAt(const ModelWindow& dialog, int index) {
+    return Find(dialog.children[static_cast<std::size_t>(index)]);
+}
+
+bool IsPushButton(const ModelWindow& control) {
+    return control.kind == WindowKind::Button;
+}
+
+void SetDefaultLook(ModelWindow& button, bool isDefault) {
+    button.style = (button.style & ~0x0Fu) |
+                   (isDefault ? platform::BS_DEFPUSHBUTTON : platform::BS_PUSHBUTTON);
+}
+
 }  // namespace
 
-WindowHandle DialogManager::NextTabStop(ModelWindow& dialog, int from, bool backward) {
+WindowHandle DialogManager::NextTabItem(ModelWindow& dialog, WindowHandle from, bool backward) {
     const int count = static_cast<int>(dialog.children.size());
+    const int origin = IndexOfControl(dialog, from);
     for (int step = 1; step <= count; ++step) {
-        int index = backward ? from - step : from + step;
-        if (from < 0 && backward) {
-            index = count - step;
-        } else if (from < 0) {
-            index = step - 1;
+        int index = 0;
+        if (origin < 0) {
+            index = backward ? count - step : step - 1;
+        } else {
+            index = ((backward ? origin - step : origin + step) % count + count) % count;
         }
-        index = ((index % count) + count) % count;
-        ModelWindow* control = Find(dialog.children[static_cast<std::size_t>(index)]);
-        if (control != nullptr && IsTabStop(*control)) {
+        ModelWindow* control = ChildAt(dialog, index);
+        if (control != nullptr && (control->style & platform::WS_TABSTOP) != 0 &&
+            Usable(*control)) {
             return control->handle;
         }
     }
     return nullptr;
 }
 
-void DialogManager::FocusControl(WindowHandle control) {
-    platform::SetFocus(control);
-    ModelWindow* window = Find(control);
-    if (window != nullptr && window->kind == WindowKind::Edit && State().focus == control) {
+WindowHandle DialogManager::NextGroupItem(ModelWindow& dialog, WindowHandle from, bool backward) {
+    const int count = static_cast<int>(dialog.children.size());
+    const int origin = IndexOfControl(dialog, from);
+    if (origin < 0) {
+        return nullptr;
+    }
+    // The group runs from the last WS_GROUP control at or before the origin
+    // up to the next WS_GROUP control.
+    int first = origin;
+    while (first > 0) {
+        const ModelWindow* control = ChildAt(dialog, first);
+        if (control != nullptr && (control->style & platform::WS_GROUP) != 0) {
+            break;
+        }
+        --first;
+    }
+    int end = first + 1;
+    while (end < count) {
+        const ModelWindow* control = ChildAt(dialog, end);
+        if (control != nullptr && (control->style & platform::WS_GROUP) != 0) {
+            break;
+        }
+        ++end;
+    }
+    const int size = end - first;
+    for (int step = 1; step < size; ++step) {
+        const int offset = ((origin - first + (backward ? -step : step)) % size + size) % size;
+        ModelWindow* control = ChildAt(dialog, first + offset);
+        if (control != nullptr && Usable(*control)) {
+            return control->handle;
+        }
+    }
+    return nullptr;
+}
+
+void DialogManager::SelectAndFocus(WindowHandle control) {
+    if ((DialogCode(control) & platform::DLGC_HASSETSEL) != 0) {
         platform::SendWindowMessage(control, platform::EM_SETSEL, 0,
                                     platform::MakeSelection(0, 0xFFFFu));
     }
+    platform::SetFocus(control);
 }
 
-void DialogManager::MoveFocus(ModelWindow& dialog, bool backward) {
-    const WindowHandle next = NextTabStop(dialog, IndexOfControl(dialog, State().focus), backward);
-    if (next != nullptr) {
-        FocusControl(next);
+void DialogManager::MoveFocusTo(ModelWindow& dialog, WindowHandle control) {
+    const WindowHandle dialogHandle = dialog.handle;
+    SelectAndFocus(control);
+    if (ModelWindow* still = Find(dialogHandle)) {
+        UpdateDefaultButton(*still, control);
     }
+}
+
+void DialogManager::UpdateDefaultButton(ModelWindow& dialog, WindowHandle control) {
+    ModelWindow* chosen = Find(control);
+    const MessageResult code = chosen != nullptr ? DialogCode(control) : 0;
+    if (chosen != nullptr &&
+        (code & (platform::DLGC_UNDEFPUSHBUTTON | platform::DLGC_DEFPUSHBUTTON)) == 0 &&
+        (code & platform::DLGC_BUTTON) == 0) {
+        // Off the buttons, the dialog's own default button looks default again.
+        chosen = dialog.defaultId != 0
+                     ? Find(platform::GetDialogItem(dialog.handle, dialog.defaultId))
+                     : nullptr;
+    }
+    for (WindowHandle child : dialog.children) {
+        ModelWindow* button = Find(child);
+        if (button != nullptr && IsPushButton(*button)) {
+            SetDefaultLook(*button, button == chosen);
+        }
+    }
+}
+
+int DialogManager::DefaultId(ModelWindow& dialog) {
+    if (dialog.defaultId != 0) {
+        return dialog.defaultId;
+    }
+    for (WindowHandle child : dialog.children) {
+        if ((DialogCode(child) & platform::DLGC_DEFPUSHBUTTON) != 0) {
+            return platform::GetDlgCtrlID(child);
+        }
+    }
+    return -1;
 }
 
 void DialogManager::SendCommand(ModelWindow& dialog, int id, WindowHandle control) {
@@ -84,39 +165,54 @@ void DialogManager::SendCommand(ModelWindow& dialog, int id, WindowHandle contro
         reinterpret_cast<LongParam>(control));
 }
 
-void DialogManager::HandleMnemonic(ModelWindow& dialog, unsigned letter) {
-    for (std::size_t i = 0; i < dialog.children.size(); ++i) {
-        ModelWindow* control = Find(dialog.children[i]);
-        if (control == nullptr || !control->visible || MnemonicOf(control->text) != letter) {
+bool DialogManager::HandleMnemonic(ModelWindow& dialog, WindowHandle from, unsigned character) {
+    const int count = static_cast<int>(dialog.children.size());
+    const int origin = std::max(0, IndexOfControl(dialog, from));
+    const unsigned letter = static_cast<unsigned>(std::toupper(static_cast<int>(character & 0xFF)));
+    for (int step = 0; step < count; ++step) {
+        ModelWindow* control = ChildAt(dialog, (origin + step) % count);
+        if (control == nullptr || !Usable(*control) || MnemonicOf(control->text) != letter) {
             continue;
         }
-        switch (control->kind) {
-            case WindowKind::Static:
-            case WindowKind::GroupBox:
-                if (const WindowHandle next = NextTabStop(dialog, static_cast<int>(i), false)) {
-                    FocusControl(next);
+        const WindowHandle handle = control->handle;
+        const MessageResult code = DialogCode(handle);
+        if ((code & platform::DLGC_STATIC) != 0) {
+            // A label or group box takes the focus and hands it to the next
+            // tab stop.
+            MoveFocusTo(dialog, handle);
+            if (ModelWindow* still = Find(dialog.handle)) {
+                if (const WindowHandle next = NextTabItem(*still, handle, false)) {
+                    MoveFocusTo(*still, next);
                 }
-                return;
-            case WindowKind::CheckBox:
-            case WindowKind::Button: {
-                if (!control->enabled) {
-                    return;
-                }
-                const WindowHandle handle = control->handle;
-                if (control->kind == WindowKind::CheckBox) {
-                    platform::SetFocus(handle);
-                }
-                if (ModelWindow* still = Find(handle)) {
-                    ButtonModel::Click(*still);
-                }
-                return;
             }
-            default:
-                if (CanTakeFocus(*control)) {
-                    FocusControl(control->handle);
-                }
-                return;
+            return true;
         }
+        if ((code & platform::DLGC_BUTTON) != 0) {
+            platform::SetFocus(handle);
+            if (ModelWindow* still = Find(handle)) {
+                ButtonModel::Click(*still);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+void DialogManager::PressEnter(ModelWindow& dialog) {
+    const WindowHandle focus = State().focus;
+    if (focus != nullptr && focus != dialog.handle && State().IsInside(focus, dialog.handle) &&
+        (DialogCode(focus) & platform::DLGC_DEFPUSHBUTTON) != 0) {
+        SendCommand(dialog, platform::GetDlgCtrlID(focus), focus);
+        return;
+    }
+    const int id = DefaultId(dialog);
+    if (id < 0) {
+        SendCommand(dialog, platform::IDOK, platform::GetDialogItem(dialog.handle, platform::IDOK));
+        return;
+    }
+    const WindowHandle button = platform::GetDialogItem(dialog.handle, id);
+    if (button == nullptr || platform::IsWindowEnabled(button)) {
+        SendCommand(dialog, id, button);
     }
 }
 
@@ -125,64 +221,70 @@ bool DialogManager::HandleKeyboard(WindowHandle dialogHandle, const Message& mes
     if (dialog == nullptr || !State().IsInside(message.window, dialogHandle)) {
         return false;
     }
-    const unsigned kind = message.message;
-    if (kind != platform::WM_KEYDOWN && kind != platform::WM_SYSKEYDOWN &&
-        kind != platform::WM_CHAR && kind != platform::WM_SYSCHAR) {
-        return false;
-    }
-    const WindowHandle focus =
-        State().IsInside(State().focus, dialogHandle) ? State().focus : nullptr;
-    const auto dispatch = [&] {
-        platform::TranslateKeyMessage(message);
-        platform::DispatchToWindow(message);
-    };
-    if (kind == platform::WM_CHAR || kind == platform::WM_SYSCHAR) {
-        dispatch();
-        return true;
-    }
-    const unsigned key = static_cast<unsigned>(message.word);
-    if (kind == platform::WM_SYSKEYDOWN) {
-        if (key >= 'A' && key <= 'Z') {
-            HandleMnemonic(*dialog, key);
-        } else {
-            dispatch();
-        }
-        return true;
-    }
-    const MessageResult code =
-        focus != nullptr ? platform::SendWindowMessage(focus, platform::WM_GETDLGCODE, message.word,
-                                                       reinterpret_cast<LongParam>(&message))
-                         : 0;
-    if ((code & platform::DLGC_WANTALLKEYS) != 0) {
-        dispatch();
-        return true;
-    }
-    switch (key) {
-        case platform::VK_TAB:
-            if ((code & platform::DLGC_WANTTAB) != 0) {
-                dispatch();
-            } else {
-                MoveFocus(*dialog, State().shiftDown);
+    switch (message.message) {
+        case platform::WM_KEYDOWN: {
+            const MessageResult code = DialogCode(message.window, &message);
+            if ((code & platform::DLGC_WANTALLKEYS) != 0) {
+                break;
             }
-            return true;
-        case platform::VK_RETURN: {
-            ModelWindow* focused = Find(focus);
-            if (focused != nullptr && focused->kind == WindowKind::Button) {
-                SendCommand(*dialog, focused->id, focused->handle);
-            } else {
-                SendCommand(*dialog, platform::IDOK,
-                            platform::GetDialogItem(dialogHandle, platform::IDOK));
+            switch (message.word) {
+                case platform::VK_TAB:
+                    if ((code & platform::DLGC_WANTTAB) == 0) {
+                        if (const WindowHandle next =
+                                NextTabItem(*dialog, State().focus, State().shiftDown)) {
+                            MoveFocusTo(*dialog, next);
+                        }
+                        return true;
+                    }
+                    break;
+                case platform::VK_LEFT:
+                case platform::VK_RIGHT:
+                case platform::VK_UP:
+                case platform::VK_DOWN:
+                    if ((code & platform::DLGC_WANTARROWS) == 0) {
+                        const bool backward =
+                            message.word == platform::VK_LEFT || message.word == platform::VK_UP;
+                        if (const WindowHandle next =
+                                NextGroupItem(*dialog, message.window, backward)) {
+                            MoveFocusTo(*dialog, next);
+                        }
+                        return true;
+                    }
+                    break;
+                case platform::VK_ESCAPE:
+                    SendCommand(*dialog, platform::IDCANCEL,
+                                platform::GetDialogItem(dialogHandle, platform::IDCANCEL));
+                    return true;
+                case platform::VK_RETURN:
+                    PressEnter(*dialog);
+                    return true;
+                default:
+                    break;
             }
-            return true;
+            break;
         }
-        case platform::VK_ESCAPE:
-            SendCommand(*dialog, platform::IDCANCEL,
-                        platform::GetDialogItem(dialogHandle, platform::IDCANCEL));
-            return true;
+        case platform::WM_CHAR: {
+            const MessageResult code = DialogCode(message.window, &message);
+            if ((code & (platform::DLGC_WANTCHARS | platform::DLGC_WANTALLKEYS)) != 0 ||
+                (message.word == '\t' && (code & platform::DLGC_WANTTAB) != 0)) {
+                break;
+            }
+            if (HandleMnemonic(*dialog, message.window, static_cast<unsigned>(message.word))) {
+                return true;
+            }
+            break;
+        }
+        case platform::WM_SYSCHAR:
+            if (HandleMnemonic(*dialog, message.window, static_cast<unsigned>(message.word))) {
+                return true;
+            }
+            break;
         default:
-            dispatch();
-            return true;
+            return false;
     }
+    platform::TranslateKeyMessage(message);
+    platform::DispatchToWindow(message);
+    return true;
 }
 
 MessageResult DialogManager::Procedure(WindowHandle handle, unsigned message, WordParam word,
@@ -203,6 +305,13 @@ MessageResult DialogManager::Procedure(WindowHandle handle, unsigned message, Wo
                 platform::SendWindowMessage(handle, platform::WM_CLOSE);
             }
             return 0;
+        case platform::WM_SETFOCUS:
+            if (!dialog->dialogEnded) {
+                if (const WindowHandle first = NextTabItem(*dialog, nullptr, false)) {
+                    SelectAndFocus(first);
+                }
+            }
+            return 0;
         case platform::WM_SETTEXT:
         case platform::WM_GETTEXT:
         case platform::WM_GETTEXTLENGTH:
@@ -219,6 +328,11 @@ bool DialogManager::End(WindowHandle handle, int result) {
     }
     dialog->dialogEnded = true;
     dialog->dialogResult = result;
+    // The focus leaves the controls for the dialog itself at once.
+    const WindowHandle focus = State().focus;
+    if (focus != nullptr && focus != handle && State().IsInside(focus, handle)) {
+        platform::SetFocus(handle);
+    }
     return true;
 }
 
@@ -268,17 +382,29 @@ int DialogManager::Run(const char* templateName, WindowHandle owner,
         dialog.children.push_back(control.handle);
     }
 
+    // The last default push button of the template is the dialog's default.
+    ModelWindow* defaultButton = nullptr;
+    for (WindowHandle child : dialog.children) {
+        if ((DialogCode(child) & platform::DLGC_DEFPUSHBUTTON) != 0) {
+            if (defaultButton != nullptr) {
+                SetDefaultLook(*defaultButton, false);
+            }
+            defaultButton = Find(child);
+            dialog.defaultId = defaultButton->id;
+        }
+    }
+
     const WindowHandle focusBefore = state.focus != nullptr ? state.focus : owner;
     const bool disabledOwner = ownerWindow != nullptr && ownerWindow->enabled;
     if (disabledOwner) {
         platform::EnableWindow(owner, false);
     }
-    const WindowHandle first = NextTabStop(dialog, -1, false);
+    const WindowHandle first = NextTabItem(dialog, nullptr, false);
     const MessageResult init = platform::SendWindowMessage(
         handle, platform::WM_INITDIALOG, reinterpret_cast<WordParam>(first), initialValue);
     if (ModelWindow* still = Find(handle); init != 0 && still != nullptr) {
-        if (const WindowHandle tabStop = NextTabStop(*still, -1, false)) {
-            FocusControl(tabStop);
+        if (const WindowHandle tabStop = NextTabItem(*still, nullptr, false)) {
+            SelectAndFocus(tabStop);
         }
     }
 
@@ -290,11 +416,16 @@ int DialogManager::Run(const char* templateName, WindowHandle owner,
         result = Find(handle)->dialogResult;
     }
 
-    platform::DestroyWindow(handle);
     if (disabledOwner) {
         platform::EnableWindow(owner, true);
     }
-    if (Find(focusBefore) != nullptr) {
+    // The focus goes back before the dialog goes, so its last control hears
+    // where it went.
+    if (state.focus != nullptr && State().IsInside(state.focus, handle)) {
+        platform::SetFocus(Find(focusBefore) != nullptr ? focusBefore : nullptr);
+    }
+    platform::DestroyWindow(handle);
+    if (State().focus == nullptr && Find(focusBefore) != nullptr) {
         platform::SetFocus(focusBefore);
     }
     State().dialogResults.push_back(result);

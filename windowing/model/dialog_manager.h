@@ -7,9 +7,24 @@ namespace model {
 struct ModelWindow;
 
 // Modal dialogs made from templates, and the dialog manager's keyboard
-// handling: Tab and Shift+Tab along the tab stops in template order (unless
-// the focus control asks for Tab with DLGC_WANTTAB), Enter as command 1 (or
-// the focused push button's id), Escape as command 2, and Alt+mnemonic.
+// handling. The dialog manager decides from each control's WM_GETDLGCODE
+// answer and style, never from the kind of control:
+// - Tab and Shift+Tab move along the WS_TABSTOP controls in template order,
+//   unless the focus answers DLGC_WANTTAB; the arrows move within the focus's
+//   group (from one WS_GROUP control to the next) unless it answers
+//   DLGC_WANTARROWS.
+// - A control it moves the focus to has its whole text selected first when it
+//   answers DLGC_HASSETSEL; a push button it moves to becomes the default
+//   push button, and moving on to a control that is no button gives that
+//   look back to the dialog's own default button.
+// - Enter clicks the focus when it answers DLGC_DEFPUSHBUTTON, else the
+//   default push button (nothing when that is disabled), else command IDOK.
+//   Escape is always command IDCANCEL.
+// - A character that the focus does not take (no DLGC_WANTCHARS), and Alt with
+//   a character, look for the next visible, enabled button or label with that
+//   mnemonic, starting at the focus: a button is clicked, a label or group
+//   box takes the focus and hands it on to the next tab stop.
+// DLGC_WANTALLKEYS gives the focus every key.
 class DialogManager {
 public:
     static int Run(const char* templateName, platform::WindowHandle owner,
@@ -17,7 +32,9 @@ public:
     static bool End(platform::WindowHandle dialog, int result);
 
     // The dialog window's class procedure: the program's dialog procedure
-    // first, then the default dialog processing when it answers 0.
+    // first, then the default dialog processing when it answers 0. The
+    // default processing of WM_SETFOCUS hands the focus on to the first tab
+    // stop, unless the dialog is ending.
     static platform::MessageResult Procedure(platform::WindowHandle dialog, unsigned message,
                                              platform::WordParam word, platform::LongParam value);
 
@@ -26,10 +43,17 @@ public:
     static bool HandleKeyboard(platform::WindowHandle dialog, const platform::Message& message);
 
 private:
-    static void MoveFocus(ModelWindow& dialog, bool backward);
-    static platform::WindowHandle NextTabStop(ModelWindow& dialog, int from, bool backward);
-    static void FocusControl(platform::WindowHandle control);
-    static void HandleMnemonic(ModelWindow& dialog, unsigned letter);
+    static platform::WindowHandle NextTabItem(ModelWindow& dialog, platform::WindowHandle from,
+                                              bool backward);
+    static platform::WindowHandle NextGroupItem(ModelWindow& dialog, platform::WindowHandle from,
+                                                bool backward);
+    static void SelectAndFocus(platform::WindowHandle control);
+    static void MoveFocusTo(ModelWindow& dialog, platform::WindowHandle control);
+    static void UpdateDefaultButton(ModelWindow& dialog, platform::WindowHandle control);
+    static int DefaultId(ModelWindow& dialog);
+    static bool HandleMnemonic(ModelWindow& dialog, platform::WindowHandle from,
+                               unsigned character);
+    static void PressEnter(ModelWindow& dialog);
     static void SendCommand(ModelWindow& dialog, int id, platform::WindowHandle control);
 };
 

@@ -23,6 +23,10 @@ constexpr unsigned char controlV = 0x16;
 constexpr unsigned char controlX = 0x18;
 constexpr unsigned char controlZ = 0x1A;
 
+// The notifications of the focus arriving and leaving.
+constexpr unsigned EN_SETFOCUS = 0x0100;
+constexpr unsigned EN_KILLFOCUS = 0x0200;
+
 }  // namespace
 
 void EditControlModel::RememberForUndo(ModelWindow& window) {
@@ -51,20 +55,24 @@ void EditControlModel::TypeCharacter(ModelWindow& window, unsigned char characte
         DeleteSelection(window);
         return;
     }
-    if (character < 32) {
-        return;
-    }
-    const std::size_t kept = window.text.size() - (edit.SelectionEnd() - edit.SelectionStart());
-    if (kept + 1 > edit.limit) {
+    // Other control characters and DEL are no text.
+    if (character < 32 || character == 0x7F) {
         return;
     }
     const bool continuesTyping = edit.typing_ && edit.undo_.available &&
                                  edit.anchor == edit.caret && edit.caret == edit.typingEnd_;
-    if (!continuesTyping) {
+    if (edit.anchor != edit.caret) {
+        // The selection goes even when the character then finds no room.
+        RememberForUndo(window);
+        edit.typing_ = true;
+        DeleteSelection(window);
+    } else if (window.text.size() + 1 <= edit.limit && !continuesTyping) {
         RememberForUndo(window);
         edit.typing_ = true;
     }
-    DeleteSelection(window);
+    if (window.text.size() + 1 > edit.limit) {
+        return;
+    }
     window.text.insert(window.text.begin() + edit.caret, static_cast<char>(character));
     edit.anchor = edit.caret = edit.caret + 1;
     edit.typingEnd_ = edit.caret;
@@ -149,18 +157,18 @@ void EditControlModel::PressKey(ModelWindow& window, unsigned key) {
     const bool selected = edit.anchor != edit.caret;
     const unsigned length = static_cast<unsigned>(window.text.size());
     unsigned target = edit.caret;
+    // A single line takes Up and Down as Left and Right; without Shift a move
+    // starts from the caret and drops the selection.
     switch (key) {
         case platform::VK_LEFT:
-            if (!shift && selected) {
-                target = edit.SelectionStart();
-            } else if (target > 0) {
+        case platform::VK_UP:
+            if (target > 0) {
                 --target;
             }
             break;
         case platform::VK_RIGHT:
-            if (!shift && selected) {
-                target = edit.SelectionEnd();
-            } else if (target < length) {
+        case platform::VK_DOWN:
+            if (target < length) {
                 ++target;
             }
             break;
@@ -171,6 +179,16 @@ void EditControlModel::PressKey(ModelWindow& window, unsigned key) {
             target = length;
             break;
         case platform::VK_DELETE:
+            if (shift) {
+                // Shift+Delete cuts the selection, and without one takes the
+                // character before the caret.
+                if (selected) {
+                    platform::SendWindowMessage(window.handle, platform::WM_CUT);
+                } else {
+                    TypeCharacter(window, 8);
+                }
+                return;
+            }
             if (!selected && edit.caret == length) {
                 return;
             }
@@ -235,6 +253,12 @@ MessageResult EditControlModel::Handle(ModelWindow& window, unsigned message, Wo
             }
         case platform::WM_KEYDOWN:
             PressKey(window, static_cast<unsigned>(word));
+            return 0;
+        case platform::WM_SETFOCUS:
+            NotifyParent(window, EN_SETFOCUS);
+            return 0;
+        case platform::WM_KILLFOCUS:
+            NotifyParent(window, EN_KILLFOCUS);
             return 0;
         case platform::WM_SETTEXT:
             window.text = value != 0 ? reinterpret_cast<const char*>(value) : "";

@@ -54,6 +54,8 @@ void InputTranslator::Handle(const Input& input) {
         case Input::Kind::Close:
             HandleClose();
             break;
+        case Input::Kind::Nothing:
+            break;
     }
 }
 
@@ -84,27 +86,42 @@ WindowHandle InputTranslator::KeyboardTarget() {
 
 void InputTranslator::HandleKey(const Input& input) {
     const WindowHandle active = State().Active();
-    if (MenuModel::HandleKey(active, input)) {
+    const bool press = input.stroke != Input::Stroke::Release;
+    const bool release = input.stroke != Input::Stroke::Press;
+    if (press && MenuModel::HandleKey(active, input)) {
         return;
     }
-    if (input.alt && input.key == platform::VK_F4) {
+    if (press && input.alt && input.key == platform::VK_F4) {
         HandleClose();
         return;
     }
-    const WindowHandle target = KeyboardTarget();
-    if (!TakesInput(target)) {
-        return;
+    // The messages of the modifiers and the key, in the order a keyboard
+    // sends them; each goes to the focus window of the moment it is taken.
+    MessageQueue& queue = State().queue;
+    const unsigned down = input.alt ? platform::WM_SYSKEYDOWN : platform::WM_KEYDOWN;
+    const unsigned up = input.alt ? platform::WM_SYSKEYUP : platform::WM_KEYUP;
+    if (press) {
+        if (input.shift) {
+            queue.PostKeyboardInput(platform::WM_KEYDOWN, platform::VK_SHIFT);
+        }
+        if (input.alt) {
+            queue.PostKeyboardInput(platform::WM_SYSKEYDOWN, platform::VK_MENU);
+        }
+        queue.PostKeyboardInput(down, input.key);
     }
-    State().queue.PostInput(
-        Message{target, input.alt ? platform::WM_SYSKEYDOWN : platform::WM_KEYDOWN, input.key, 0});
+    if (release) {
+        queue.PostKeyboardInput(up, input.key);
+        if (input.alt) {
+            queue.PostKeyboardInput(platform::WM_KEYUP, platform::VK_MENU);
+        }
+        if (input.shift) {
+            queue.PostKeyboardInput(platform::WM_KEYUP, platform::VK_SHIFT);
+        }
+    }
 }
 
 void InputTranslator::HandleCharacter(const Input& input) {
-    const WindowHandle target = KeyboardTarget();
-    if (!TakesInput(target)) {
-        return;
-    }
-    State().queue.PostInput(Message{target, platform::WM_CHAR, input.character, 0});
+    State().queue.PostKeyboardInput(platform::WM_CHAR, input.character);
 }
 
 WindowHandle InputTranslator::HitTest(WindowHandle top, int column, int row) {

@@ -18,6 +18,13 @@ public:
     // none when the cell is outside it or the window there is disabled.
     static WindowHandle HitTest(WindowHandle top, int column, int row);
 
+    // The window that keyboard input goes to: the focus window when it lies in
+    // the active window, else the active window itself.
+    static WindowHandle KeyboardTarget();
+    // Whether the window and every parent up to its top-level window are
+    // enabled and visible.
+    static bool TakesInput(WindowHandle window);
+
 private:
     static void HandleKey(const Input& input);
     static void HandleCharacter(const Input& input);
@@ -25,10 +32,6 @@ private:
     static void HandleClickWindow(const Input& input);
     static void HandleMenu(const Input& input);
     static void HandleClose();
-    // The window that keyboard input goes to: the focus window when it lies in
-    // the active window, else the active window itself.
-    static WindowHandle KeyboardTarget();
-    static bool TakesInput(WindowHandle window);
     static void QueueClick(ModelWindow& window, int column, int row);
 };
 

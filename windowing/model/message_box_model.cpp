@@ -243,11 +243,16 @@ int MessageBoxModel::Show(WindowHandle owner, const char* text, const char* capt
         answer = Find(handle)->box.answer;
     }
 
+    // A box without an owner gives the focus back while it still stands; an
+    // owned one once it is gone, when its owner is enabled again.
+    if (window.owner == nullptr && Find(focusBefore) != nullptr) {
+        platform::SetFocus(focusBefore);
+    }
     platform::DestroyWindow(handle);
     if (disabledOwner) {
         platform::EnableWindow(owner, true);
     }
-    if (Find(focusBefore) != nullptr) {
+    if (Find(focusBefore) != nullptr && State().focus != focusBefore) {
         platform::SetFocus(focusBefore);
     }
     state.messageBoxes[record].answer = answer;

@@ -7,7 +7,16 @@ namespace model {
 
 PumpResult MessagePump::PumpOne(platform::Message& message) {
     ModelState& state = State();
-    while (std::optional<platform::Message> queued = state.queue.TakeMessage()) {
+    bool keyboard = false;
+    while (std::optional<platform::Message> queued = state.queue.TakeMessage(&keyboard)) {
+        if (keyboard) {
+            queued->window = InputTranslator::KeyboardTarget();
+            if (!InputTranslator::TakesInput(queued->window)) {
+                continue;
+            }
+            message = *queued;
+            return PumpResult::Message;
+        }
         if (queued->window == nullptr || Find(queued->window) != nullptr) {
             message = *queued;
             return PumpResult::Message;

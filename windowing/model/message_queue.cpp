@@ -7,7 +7,11 @@ void MessageQueue::Post(const platform::Message& message) {
 }
 
 void MessageQueue::PostInput(const platform::Message& message) {
-    input_.push_back(message);
+    input_.push_back({message, false});
+}
+
+void MessageQueue::PostKeyboardInput(unsigned message, platform::WordParam word) {
+    input_.push_back({platform::Message{nullptr, message, word, 0}, true});
 }
 
 void MessageQueue::PostQuit(int exitCode) {
@@ -22,14 +26,24 @@ void MessageQueue::Clear() {
     quit_.reset();
 }
 
-std::optional<platform::Message> MessageQueue::TakeMessage() {
-    std::deque<platform::Message>& from = !posted_.empty() ? posted_ : input_;
-    if (from.empty()) {
+std::optional<platform::Message> MessageQueue::TakeMessage(bool* keyboard) {
+    if (keyboard != nullptr) {
+        *keyboard = false;
+    }
+    if (!posted_.empty()) {
+        platform::Message message = posted_.front();
+        posted_.pop_front();
+        return message;
+    }
+    if (input_.empty()) {
         return std::nullopt;
     }
-    platform::Message message = from.front();
-    from.pop_front();
-    return message;
+    const InputMessage taken = input_.front();
+    input_.pop_front();
+    if (keyboard != nullptr) {
+        *keyboard = taken.keyboard;
+    }
+    return taken.message;
 }
 
 std::optional<int> MessageQueue::TakeQuit() {

@@ -13,18 +13,27 @@ class MessageQueue {
 public:
     void Post(const platform::Message& message);
     void PostInput(const platform::Message& message);
+    // Keyboard input: its window is the focus window at the time the message
+    // is taken, as a keyboard's messages go to whichever window then has the
+    // focus.
+    void PostKeyboardInput(unsigned message, platform::WordParam word);
     // Only one WM_QUIT is ever pending; a second request keeps the first code.
     void PostQuit(int exitCode);
     void Clear();
 
     // The next posted or input message, or none when both are empty.
-    std::optional<platform::Message> TakeMessage();
+    // keyboard tells whether it is keyboard input still to be addressed.
+    std::optional<platform::Message> TakeMessage(bool* keyboard = nullptr);
     // The pending WM_QUIT's exit code, consuming it, or none.
     std::optional<int> TakeQuit();
 
 private:
     std::deque<platform::Message> posted_;
-    std::deque<platform::Message> input_;
+    struct InputMessage {
+        platform::Message message;
+        bool keyboard = false;
+    };
+    std::deque<InputMessage> input_;
     std::optional<int> quit_;
 };
 

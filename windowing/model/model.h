@@ -37,8 +37,12 @@ struct Input {
         Answer,       // press the button `answer` of the open message box
         Menu,         // choose menu item `command` of the active window's menu
         Close,        // the system menu's Close of the active window
+        Nothing,      // no input: the waiting loop looks at its queue and its end again
     };
+    // A key is pressed and released, or only pressed, or only released.
+    enum class Stroke { PressAndRelease, Press, Release };
     Kind kind = Kind::Key;
+    Stroke stroke = Stroke::PressAndRelease;
     unsigned key = 0;  // virtual-key code
     bool shift = false;
     bool alt = false;
@@ -60,6 +64,7 @@ Input ClickOn(WindowHandle window, int column, int row);
 Input AnswerBox(int answer);
 Input ChooseMenu(unsigned command);
 Input CloseActiveWindow();
+Input NoInput();
 
 class InputSource {
 public:
@@ -159,7 +164,7 @@ struct WindowState {
     Rect rect;
     // Edit controls.
     unsigned selectionStart = 0, selectionEnd = 0, limit = 0;
-    unsigned caret = 0;  // the end of the selection that moves, where the caret stands
+    unsigned caret = 0;         // the end of the selection that moves, where the caret stands
     unsigned firstVisible = 0;  // the first character shown in the control's cells
     // Check boxes.
     int check = 0;

@@ -114,6 +114,15 @@ bool DestroyWindow(WindowHandle handle) {
     if (window == nullptr || window->destroying) {
         return false;
     }
+    // A child that holds the focus hands it to its parent before it goes.
+    if (window->IsChild() && State().IsInside(State().focus, handle)) {
+        const WindowHandle parent = window->parent;
+        window->destroying = true;
+        SetFocus(parent);
+        if (Find(handle) == nullptr) {
+            return true;
+        }
+    }
     SendDestroy(handle);
     ForgetTree(handle);
     if (handle == State().mainWindow) {
@@ -129,6 +138,10 @@ bool ShowWindow(WindowHandle handle, int showState) {
     }
     const bool wasVisible = window->visible;
     window->visible = showState != 0;
+    // A hidden child that holds the focus hands it to its parent.
+    if (!window->visible && window->IsChild() && State().IsInside(State().focus, handle)) {
+        SetFocus(window->parent);
+    }
     if (window->visible && !wasVisible && !window->IsChild() && window->enabled &&
         State().focus == nullptr) {
         SetFocus(handle);
@@ -244,19 +257,40 @@ bool HandleDialogMessage(WindowHandle dialog, const Message& message) {
     return model::DialogManager::HandleKeyboard(dialog, message);
 }
 
-void TranslateKeyMessage(const Message& message) {
-    if (message.message != WM_KEYDOWN) {
-        return;
+namespace {
+
+// The character a key gives on a US keyboard with Shift up or down; 0 for a
+// key without one.
+unsigned CharacterOfKey(WordParam key, bool shift) {
+    if (key >= 'A' && key <= 'Z') {
+        return shift ? static_cast<unsigned>(key) : static_cast<unsigned>(key - 'A' + 'a');
     }
-    switch (message.word) {
+    if (key >= '0' && key <= '9') {
+        return shift ? static_cast<unsigned char>(")!@#$%^&*("[key - '0'])
+                     : static_cast<unsigned>(key);
+    }
+    switch (key) {
         case VK_BACK:
         case VK_TAB:
         case VK_RETURN:
         case VK_ESCAPE:
-            State().queue.Post(Message{message.window, WM_CHAR, message.word, 0});
-            break;
+        case VK_SPACE:
+            return static_cast<unsigned>(key);
         default:
-            break;
+            return 0;
+    }
+}
+
+}  // namespace
+
+void TranslateKeyMessage(const Message& message) {
+    if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) {
+        return;
+    }
+    const unsigned character = CharacterOfKey(message.word, State().shiftDown);
+    if (character != 0) {
+        State().queue.Post(Message{
+            message.window, message.message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, character, 0});
     }
 }
 
@@ -295,19 +329,23 @@ WindowHandle SetFocus(WindowHandle handle) {
     }
     if (handle != nullptr) {
         ModelWindow* window = Find(handle);
-        if (window == nullptr || !window->enabled || window->kind == WindowKind::Static ||
-            window->kind == WindowKind::GroupBox) {
+        if (window == nullptr || !window->enabled) {
             return nullptr;
         }
     }
+    // The focus has moved by the time the window losing it hears so; when
+    // that window moves it again, the later move stands.
+    state.focus = handle;
     if (previous != nullptr) {
         SendWindowMessage(previous, WM_KILLFOCUS, reinterpret_cast<WordParam>(handle));
+        if (State().focus != handle) {
+            return previous;
+        }
     }
     if (handle != nullptr && Find(handle) == nullptr) {
         State().focus = nullptr;
         return previous;
     }
-    State().focus = handle;
     if (handle != nullptr) {
         SendWindowMessage(handle, WM_SETFOCUS, reinterpret_cast<WordParam>(previous));
     }
@@ -327,10 +365,16 @@ bool EnableWindow(WindowHandle handle, bool enable) {
     if (wasDisabled == !enable) {
         return wasDisabled;
     }
-    window->enabled = enable;
-    if (!enable && State().focus != nullptr && State().IsInside(State().focus, handle)) {
+    // Only the focus window itself loses the focus, before it is disabled; a
+    // disabled dialog keeps its focused control.
+    if (!enable && State().focus == handle) {
         SetFocus(nullptr);
+        window = Find(handle);
+        if (window == nullptr) {
+            return wasDisabled;
+        }
     }
+    window->enabled = enable;
     SendWindowMessage(handle, WM_ENABLE, enable ? 1 : 0);
     return wasDisabled;
 }

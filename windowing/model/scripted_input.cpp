@@ -59,6 +59,12 @@ Input CloseActiveWindow() {
     return input;
 }
 
+Input NoInput() {
+    Input input;
+    input.kind = Input::Kind::Nothing;
+    return input;
+}
+
 ScriptedInput& ScriptedInput::Then(Input input) {
     steps_.push_back({input, nullptr});
     return *this;

@@ -129,7 +129,7 @@ std::vector<model::Input> KeyTranslator::FromKey(int key) {
         case KEY_ENTER:
             return {KeyPress(platform::VK_RETURN)};
         case ' ':
-            return {KeyPress(platform::VK_SPACE), model::TypedCharacter(' ')};
+            return {KeyPress(platform::VK_SPACE)};
         case KEY_LEFT:
             return {KeyPress(platform::VK_LEFT)};
         case KEY_RIGHT:

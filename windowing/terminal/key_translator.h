@@ -21,8 +21,8 @@ public:
     // the arrows, Home, End, Delete, Backspace, Shift with the caret keys,
     // F4, F10, Alt+F4 as the terminal reports it, Ctrl+Q, and the clipboard
     // and undo keys below. Empty for any other code. Space gives its key
-    // press followed by its character, as a keyboard does, so that it both
-    // checks a box and types into a field.
+    // press alone: the model turns it into the space character, as a keyboard
+    // does, so that it both checks a box and types into a field.
     static std::vector<model::Input> FromKey(int key);
 
     // The inputs for a key read right after Escape, which terminals send for

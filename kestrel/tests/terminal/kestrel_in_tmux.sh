@@ -253,17 +253,17 @@ keys M-c C-v
 wait_for "Case: +◂.*nopq" || fail "the Case field took the pasted text"
 
 # The Change Case list opens in a frame of its own, the chosen entry marked
-# and the highlighted one in reverse video.
+# and in reverse video; Down chooses the next entry at once.
 click_on "[Upper" || fail "the dialog shows the Change Case list"
 wait_for "│•Upper +│" && wait_for "│ Mixed +│" && wait_for "└─+┘" ||
     fail "the open list has a frame and marks the chosen entry"
 wait_for "Up/Down Highlight +Enter/F4 Choose .*Ctrl\+Q Close" || fail "the key line shows the list's keys"
 keys Down
 for _ in $(seq 1 50); do
-    tmux_ capture-pane -e -p -t kestrel | grep -q $'\e\[7m Lower' && break
+    tmux_ capture-pane -e -p -t kestrel | grep -q $'\e\[7m•Lower' && break
     sleep 0.1
 done
-tmux_ capture-pane -e -p -t kestrel | grep -q $'\e\[7m Lower' || fail "Down highlights Lower in reverse video"
+tmux_ capture-pane -e -p -t kestrel | grep -q $'\e\[7m•Lower' || fail "Down chooses Lower, marked in reverse video"
 keys Escape
 wait_for ! "│•Upper" || fail "Escape closes the list"
 still_running || fail "Escape on the list closed the dialog"

@@ -70,8 +70,9 @@ TEST_F(Controls, EditTypingSelectionAndLimit) {
          3,
          3},
         {"left at start stays", "abc", 0, 0, 0, {KeyPress(VK_LEFT)}, "abc", 0, 0},
-        {"left collapses to the start", "abcd", 1, 3, 0, {KeyPress(VK_LEFT)}, "abcd", 1, 1},
-        {"right collapses to the end", "abcd", 3, 1, 0, {KeyPress(VK_RIGHT)}, "abcd", 3, 3},
+        // As on Win32, a plain arrow moves on from the caret and drops the selection.
+        {"left from the caret", "abcd", 1, 3, 0, {KeyPress(VK_LEFT)}, "abcd", 2, 2},
+        {"right from the caret", "abcd", 3, 1, 0, {KeyPress(VK_RIGHT)}, "abcd", 2, 2},
         {"home and end", "abc", 1, 1, 0, {KeyPress(VK_END)}, "abc", 3, 3},
         {"shift extends from the anchor",
          "abcd",

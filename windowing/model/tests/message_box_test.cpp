@@ -36,9 +36,16 @@ TEST_F(MessageBoxes, BoxTakesTheFocusAndGivesItBack) {
                                        platform::MB_YESNO),
               platform::IDNO);
     ASSERT_NE(box, nullptr);
+    // The edit tells its parent of each change (EN_KILLFOCUS, EN_SETFOCUS).
+    const auto editCommand = [&](unsigned code) {
+        return Received{main, platform::WM_COMMAND, platform::MakeCommandWord(1, code),
+                        reinterpret_cast<LongParam>(edit)};
+    };
     const std::vector<Received> expected = {
         {edit, platform::WM_KILLFOCUS, reinterpret_cast<WordParam>(box), 0},
+        editCommand(0x0200),
         {edit, platform::WM_SETFOCUS, 0, 0},
+        editCommand(0x0100),
     };
     EXPECT_EQ(received, expected);
     EXPECT_EQ(platform::GetFocus(), edit);

@@ -10,8 +10,9 @@ class MessagesAndFocus : public ModelTest {};
 
 TEST_F(MessagesAndFocus, FocusChangeNamesTheOtherWindowInOrder) {
     const WindowHandle main = MakeMainWindow();
-    const WindowHandle first = MakeChild(main, "EDIT", 0, 1);
-    const WindowHandle second = MakeChild(main, "EDIT", 0, 2);
+    // Push buttons, which tell their parent nothing of the focus.
+    const WindowHandle first = MakeChild(main, "BUTTON", 0, 1);
+    const WindowHandle second = MakeChild(main, "BUTTON", 0, 2);
     Record(first);
     Record(second);
     platform::SetFocus(first);
@@ -39,18 +40,21 @@ TEST_F(MessagesAndFocus, DisabledOrDestroyedWindowsNeverTakeTheFocus) {
 
     platform::EnableWindow(other, false);
     EXPECT_EQ(platform::SetFocus(other), nullptr);
-    EXPECT_EQ(platform::SetFocus(label), nullptr);
     EXPECT_EQ(platform::GetFocus(), edit);
+    // A label is an enabled window like any other: it may hold the focus.
+    EXPECT_EQ(platform::SetFocus(label), edit);
+    EXPECT_EQ(platform::SetFocus(edit), label);
 
     // Disabling the focus window takes the focus away.
     EXPECT_FALSE(platform::EnableWindow(edit, false));
     EXPECT_EQ(platform::GetFocus(), nullptr);
     EXPECT_TRUE(platform::EnableWindow(edit, true));
 
+    // A destroyed focus window hands the focus to its parent first.
     platform::SetFocus(edit);
     platform::DestroyWindow(edit);
     EXPECT_FALSE(platform::IsWindow(edit));
-    EXPECT_EQ(platform::GetFocus(), nullptr);
+    EXPECT_EQ(platform::GetFocus(), main);
     EXPECT_EQ(platform::SetFocus(edit), nullptr);
     EXPECT_EQ(platform::SendWindowMessage(edit, platform::WM_GETTEXTLENGTH), 0);
 }
@@ -118,12 +122,18 @@ TEST_F(MessagesAndFocus, TranslateQueuesTheControlCharactersOfKeys) {
     const WindowHandle edit = MakeChild(main, "EDIT", 0, 1);
     platform::SetFocus(edit);
     Record(edit);
+    // Letters, digits and Space give their character too; the caret keys none.
     const struct {
         unsigned key;
-        bool producesCharacter;
-    } rows[] = {{platform::VK_BACK, true},   {platform::VK_TAB, true},
-                {platform::VK_RETURN, true}, {platform::VK_ESCAPE, true},
-                {platform::VK_LEFT, false},  {'A', false}};
+        unsigned character;  // 0 for none
+    } rows[] = {{platform::VK_BACK, 0x08},
+                {platform::VK_TAB, 0x09},
+                {platform::VK_RETURN, 0x0D},
+                {platform::VK_ESCAPE, 0x1B},
+                {platform::VK_LEFT, 0},
+                {platform::VK_SPACE, ' '},
+                {'A', 'a'},
+                {'7', '7'}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.key);
         received.clear();
@@ -134,8 +144,8 @@ TEST_F(MessagesAndFocus, TranslateQueuesTheControlCharactersOfKeys) {
             platform::DispatchToWindow(message);
         }
         std::vector<Received> expected;
-        if (row.producesCharacter) {
-            expected.push_back({edit, platform::WM_CHAR, row.key, 0});
+        if (row.character != 0) {
+            expected.push_back({edit, platform::WM_CHAR, row.character, 0});
         }
         expected.push_back({edit, platform::WM_USER, 0, 0});
         EXPECT_EQ(received, expected);

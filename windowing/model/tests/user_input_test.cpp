@@ -24,6 +24,17 @@ protected:
         }
         return result;
     }
+    // The notifications the window received from the control.
+    std::vector<Received> CommandsTo(WindowHandle window, WindowHandle control) {
+        std::vector<Received> result;
+        for (const Received& entry : received) {
+            if (entry.window == window && entry.message == WM_COMMAND &&
+                entry.value == reinterpret_cast<LongParam>(control)) {
+                result.push_back(entry);
+            }
+        }
+        return result;
+    }
 };
 
 Received Notification(WindowHandle parent, WindowHandle control, unsigned id, unsigned code) {
@@ -37,7 +48,7 @@ TEST_F(UserInput, CheckBoxNotifiesOnlyTheUsersChanges) {
     platform::SetFocus(edit);
     platform::SendWindowMessage(box, platform::BM_SETCHECK, 1);
     EXPECT_EQ(platform::SendWindowMessage(box, platform::BM_GETCHECK), 1);
-    EXPECT_TRUE(CommandsTo(main).empty());
+    EXPECT_TRUE(CommandsTo(main, box).empty());
 
     input.Then(model::ClickOn(box))
         .Check([&] {
@@ -54,7 +65,7 @@ TEST_F(UserInput, CheckBoxNotifiesOnlyTheUsersChanges) {
     RunLoop();
     const std::vector<Received> expected = {Notification(main, box, 110, BN_CLICKED),
                                             Notification(main, box, 110, BN_CLICKED)};
-    EXPECT_EQ(CommandsTo(main), expected);
+    EXPECT_EQ(CommandsTo(main, box), expected);
     EXPECT_EQ(model::StateOf(box)->check, 1);  // the disabled box took no click
     EXPECT_EQ(platform::GetFocus(), edit);
     EXPECT_EQ(platform::SendWindowMessage(box, platform::WM_GETDLGCODE), platform::DLGC_BUTTON);
@@ -77,8 +88,9 @@ TEST_F(UserInput, ComboBoxProgramAndUserChanges) {
     EXPECT_EQ(platform::SendWindowMessage(combo, platform::CB_GETCURSEL), -1);
     platform::SendWindowMessage(combo, platform::CB_SETCURSEL, 0);
     EXPECT_EQ(platform::SendWindowMessage(combo, platform::CB_LIMITTEXT, 9), 1);
-    EXPECT_TRUE(CommandsTo(main).empty());
+    EXPECT_TRUE(CommandsTo(main, combo).empty());
 
+    // The user's keys and clicks move the selection at once, open or closed.
     const auto selected = [&] { return model::StateOf(combo)->selected; };
     const int row = model::StateOf(combo)->rect.y;
     input.Then(model::ClickOn(combo))
@@ -93,27 +105,35 @@ TEST_F(UserInput, ComboBoxProgramAndUserChanges) {
             EXPECT_EQ(selected(), 1);
         })
         .Then(KeyPress(VK_DOWN))
-        .Then(KeyPress(VK_DOWN))  // already the last entry: no change
+        .Then(KeyPress(VK_DOWN))  // already the last entry
         .Check([&] { EXPECT_EQ(selected(), 2); })
         .Then(KeyPress(VK_DOWN, false, true))
         .Then(KeyPress(VK_UP))
         .Then(KeyPress(VK_UP))
         .Check([&] {
             EXPECT_EQ(model::StateOf(combo)->highlighted, 0);
-            EXPECT_EQ(selected(), 2);  // moving the highlight changes nothing yet
+            EXPECT_EQ(selected(), 0);
         })
-        .Then(KeyPress(VK_ESCAPE))
+        .Then(KeyPress(VK_ESCAPE))  // closes, keeping the selection
         .Check([&] { EXPECT_FALSE(model::StateOf(combo)->droppedDown); })
         .Then(KeyPress(platform::VK_F4))
-        .Then(KeyPress(VK_UP))
+        .Then(KeyPress(VK_DOWN))
         .Then(KeyPress(VK_RETURN))
         .Then(model::ClickOn(combo))
-        .Then(model::ClickAt(0, 0));  // elsewhere: closes without change
+        .Then(model::ClickAt(0, 0));  // elsewhere: closes
     RunLoop();
     EXPECT_FALSE(model::StateOf(combo)->droppedDown);
     EXPECT_EQ(selected(), 1);
-    const std::vector<Received> expected(3, Notification(main, combo, 112, CBN_SELCHANGE));
-    EXPECT_EQ(CommandsTo(main), expected);
+    const unsigned setFocus = 3, dropDown = 7, closeUp = 8, selEndOk = 9, selEndCancel = 10;
+    std::vector<Received> expected;
+    for (unsigned code :
+         {setFocus,      dropDown,     selEndOk,      closeUp,       CBN_SELCHANGE, selEndOk,
+          CBN_SELCHANGE, selEndOk,     CBN_SELCHANGE, dropDown,      CBN_SELCHANGE, CBN_SELCHANGE,
+          selEndCancel,  closeUp,      dropDown,      CBN_SELCHANGE, selEndOk,      closeUp,
+          dropDown,      selEndCancel, closeUp}) {
+        expected.push_back(Notification(main, combo, 112, code));
+    }
+    EXPECT_EQ(CommandsTo(main, combo), expected);
 }
 
 constexpr const char* menuScript = R"(
@@ -237,7 +257,7 @@ TEST_F(Menus, ModalDialogHoldsTheInput) {
         .Then(model::ClickAt(2, 1))            // and clicks on the owner
         .Then(KeyPress(VK_DOWN, false, true))  // opens the list
         .Then(KeyPress(VK_DOWN))
-        .Then(KeyPress(VK_RETURN))  // chooses in the list, not the dialog's OK
+        .Then(KeyPress(VK_RETURN))  // closes the list, not the dialog's OK
         .Then(KeyPress(VK_DOWN, false, true))
         .Then(KeyPress(VK_ESCAPE))  // closes the list, not the dialog
         .Check([&] {
@@ -249,9 +269,14 @@ TEST_F(Menus, ModalDialogHoldsTheInput) {
     EXPECT_EQ(platform::RunDialogFromTemplate("smalldlg", main, &SmallProcedure, 0), 3);
     EXPECT_TRUE(MenuCommands().empty());
     EXPECT_FALSE(model::MenuNavigationOf(main).active);
-    const std::vector<Received> commands = CommandsTo(dialog);
-    ASSERT_EQ(commands.size(), 1u);  // only the list's CBN_SELCHANGE
-    EXPECT_EQ(commands[0].word, MakeCommandWord(112, CBN_SELCHANGE));
+    // Only the list's notifications: the focus arriving, open, the choice,
+    // closed with Enter, open, closed with Escape, and the focus leaving.
+    std::vector<unsigned> codes;
+    for (const Received& command : CommandsTo(dialog)) {
+        EXPECT_EQ(platform::CommandId(command.word), 112u);
+        codes.push_back(platform::CommandCode(command.word));
+    }
+    EXPECT_EQ(codes, (std::vector<unsigned>{3, 7, CBN_SELCHANGE, 9, 8, 7, 10, 8, 10, 4}));
     // The dialog sits in the owner's client area, below the title and menu rows.
     input.Check([&] { EXPECT_EQ(model::StateOf(model::ActiveWindow())->rect.y, 2); });
     EXPECT_EQ(platform::RunDialogFromTemplate("smalldlg", main, &SmallProcedure, 0), -1);
@@ -282,8 +307,10 @@ TEST_F(UserInput, ScreenSizeAndClicksThroughGroupBoxes) {
     RunLoop();
     EXPECT_EQ(model::StateOf(box)->check, 1);
     EXPECT_EQ(platform::GetFocus(), box);
-    EXPECT_EQ(platform::SetFocus(group), nullptr);
-    EXPECT_EQ(CommandsTo(main), (std::vector<Received>{Notification(main, box, 110, BN_CLICKED)}));
+    EXPECT_EQ(CommandsTo(main, box),
+              (std::vector<Received>{Notification(main, box, 110, BN_CLICKED)}));
+    // The program may still give the group box the focus.
+    EXPECT_EQ(platform::SetFocus(group), box);
 }
 
 TEST_F(UserInput, MainWindowFollowsTheScreenSize) {

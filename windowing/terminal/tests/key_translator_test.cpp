@@ -49,7 +49,7 @@ TEST(KeyTranslatorTest, MapsTerminalKeysToModelInputs) {
         {'\r', "key13"},
         {'\n', "key13"},
         {KEY_ENTER, "key13"},
-        {' ', "key32 char32"},
+        {' ', "key32"},
         {KEY_LEFT, "key37"},
         {KEY_SRIGHT, "shift+key39"},
         {KEY_HOME, "key36"},
