@@ -1,0 +1,189 @@
+// The dialog manager's keys and mnemonics, the focus, and the messages that
+// a key press produces.
+
+#include "conformance_tables.h"
+
+namespace conformance {
+
+namespace {
+
+std::string FocusAndLog(CasePlayer& player) {
+    const std::string log = player.Log();
+    return "focus=" + FocusName(player) + (log.empty() ? "" : " " + log);
+}
+
+std::string ArrivalObservation(CasePlayer& player) {
+    return FocusAndLog(player) + " 106=" + EditState(player, 106);
+}
+
+std::string CheckBoxesObservation(CasePlayer& player) {
+    std::string checks;
+    for (int id : {101, 103, 105}) {
+        checks +=
+            std::to_string(platform::SendWindowMessage(player.Item(id), platform::BM_GETCHECK));
+    }
+    return FocusAndLog(player) + " checks=" + checks;
+}
+
+}  // namespace
+
+Table DialogKeysTable() {
+    return {"dialog keys",
+            "CONFORM",
+            RecordClicks,
+            &FocusAndLog,
+            {
+                // The order of Tab and Shift+Tab.
+                {"", "", "focus=101"},
+                {"", "Tab", "focus=102"},
+                {"", "Tab Tab", "focus=104"},
+                {"", "Tab Tab Tab", "focus=106"},
+                {"", "Tab Tab Tab Tab", "focus=107"},
+                {"", "Tab Tab Tab Tab Tab", "focus=1"},
+                {"", "Tab Tab Tab Tab Tab Tab", "focus=2"},
+                {"", "S-Tab", "focus=2"},
+                {"", "S-Tab S-Tab", "focus=1"},
+                {"enable(102,0) show(106,0)", "Tab Tab", "focus=107"},
+                {"focus(100)", "Tab", "focus=101"},
+                // Enter and Escape from every kind of control.
+                {"", "Enter", "focus=101 cmd(1,0)"},
+                {"", "Esc", "focus=101 cmd(2,0)"},
+                {"focus(102)", "Enter", "focus=102 cmd(1,0)"},
+                {"focus(102)", "Esc", "focus=102 cmd(2,0)"},
+                {"focus(104)", "Enter", "focus=104 cmd(1,0)"},
+                {"focus(104)", "Esc", "focus=104 cmd(2,0)"},
+                {"", "S-Tab S-Tab S-Tab Enter", "focus=107 cmd(107,0)"},
+                {"", "S-Tab Enter", "focus=2 cmd(2,0)"},
+                {"", "S-Tab Esc", "focus=2 cmd(2,0)"},
+                {"focus(107)", "Enter", "focus=107 cmd(1,0)"},
+                {"focus(2)", "Enter", "focus=2 cmd(1,0)"},
+                {"focus(1)", "Enter", "focus=1 cmd(1,0)"},
+                {"", "S-Tab S-Tab S-Tab Tab Tab Tab Enter", "focus=101 cmd(1,0)"},
+                {"enable(1,0)", "Enter", "focus=101"},
+                {"enable(2,0)", "Esc", "focus=101 cmd(2,0)"},
+                {"", "Space", "focus=101"},
+                {"", "S-Tab S-Tab S-Tab Space", "focus=107 cmd(107,0)"},
+                // A control that wants Tab.
+                {"wanttab(101)", "Tab", "focus=101"},
+                {"wanttab(101)", "S-Tab", "focus=101"},
+                // Mnemonics of a label, a group box, a check box and a push
+                // button, and a plain letter while a push button has the focus.
+                {"", "A-N", "focus=101"},
+                {"", "A-G", "focus=104"},
+                {"", "A-C", "focus=102 cmd(102,0)"},
+                {"", "A-P", "focus=107 cmd(107,0)"},
+                {"focus(107)", "C", "focus=102 cmd(102,0)"},
+                {"focus(100)", "Enter", "focus=100 cmd(1,0)"},
+                // Arrow keys on buttons and check boxes.
+                {"focus(102)", "Down", "focus=103"},
+                {"focus(102)", "Up", "focus=101"},
+                {"focus(102)", "Right", "focus=103"},
+                {"focus(107)", "Down", "focus=1"},
+                {"focus(107)", "Up", "focus=106"},
+                {"focus(1)", "Right", "focus=2"},
+                {"focus(1)", "Left", "focus=107"},
+            }};
+}
+
+Table MnemonicsTable() {
+    return {"mnemonics",
+            "MNEMONICS",
+            RecordClicks,
+            &CheckBoxesObservation,
+            {
+                {"", "A-A", "focus=101 cmd(101,0) checks=100"},
+                {"", "A-A A-A", "focus=101 cmd(101,0) cmd(101,0) checks=000"},
+                {"", "A-A A-A A-A", "focus=101 cmd(101,0) cmd(101,0) cmd(101,0) checks=100"},
+                {"", "A-L", "focus=103 cmd(103,0) checks=010"},
+                {"", "A-B", "focus=104 checks=000"},
+                {"", "A-B A-B", "focus=105 cmd(105,0) checks=001"},
+                {"enable(101,0)", "A-A", "focus=102 checks=000"},
+                {"enable(103,0)", "A-L", "focus=101 checks=000"},
+                {"focus(101)", "L", "focus=103 cmd(103,0) checks=010"},
+                {"focus(101)", "B", "focus=104 checks=000"},
+                {"focus(1)", "L", "focus=103 cmd(103,0) checks=010"},
+                {"focus(102)", "L", "focus=102 checks=000"},
+                {"", "A-Z", "focus=101 checks=000"},
+            }};
+}
+
+Table ArrivalTable() {
+    return {"arrival",
+            "CONFORM",
+            RecordFocus | RecordFocusNames | RecordSelection,
+            &ArrivalObservation,
+            {
+                {"settext(106,hello) setsel(106,1,2)", "focus(106)",
+                 "focus=106 101:kill(106) 106:set(101)sel=1,2 106=hello|1,2"},
+                {"settext(106,hello) setsel(106,1,2) focus(104)", "Tab",
+                 "focus=106 104:kill(106) 106:set(104)sel=0,5 106=hello|0,5"},
+                {"settext(106,hello) setsel(106,1,2) focus(107)", "S-Tab",
+                 "focus=106 107:kill(106) 106:set(107)sel=0,5 106=hello|0,5"},
+                {"settext(106,hello) setsel(106,1,2)", "A-S",
+                 "focus=106 101:kill(105) 105:set(101)sel=0,0 105:kill(106) 106:set(105)sel=0,5 "
+                 "106=hello|0,5"},
+            }};
+}
+
+Table FocusTable() {
+    return {
+        "focus",
+        "CONFORM",
+        RecordFocus | RecordFocusNames,
+        &FocusAndLog,
+        {
+            {"", "focus(100)", "focus=100 101:kill(100) 100:set(101)"},
+            {"", "focus(103)", "focus=103 101:kill(103) 103:set(101)"},
+            {"", "focus(dlg)", "focus=101 101:kill(dlg) dlg:set(101) dlg:kill(101) 101:set(dlg)"},
+            {"", "focus(101)", "focus=101"},
+            {"", "focus(0)", "focus=0 101:kill(0)"},
+            {"", "show(101,0)", "focus=102 101:kill(dlg) dlg:set(101) dlg:kill(102) 102:set(dlg)"},
+            {"", "enable(101,0)", "focus=0 101:kill(0)"},
+            {"", "destroy(101)", "focus=102 101:kill(dlg) dlg:set(101) dlg:kill(102) 102:set(dlg)"},
+            {"", "enable(dlg,0)", "focus=101"},
+            {"", "enable(dlg,0) enable(dlg,1)", "focus=101"},
+            {"", "end()", "focus=0 101:kill(dlg) dlg:set(101) dlg:kill(0)"},
+            {"enable(102,0)", "focus(102)", "focus=101"},
+        }};
+}
+
+Table MessageBoxFocusTable() {
+    // Whether the closing box still stands when the focus comes back varies
+    // from run to run on Wine, so these rows leave out the windows named.
+    return {"message box focus",
+            "CONFORM",
+            RecordFocus,
+            &FocusAndLog,
+            {
+                {"", "box(dlg) note() Enter", "focus=101 101:kill focus=? 101:set box=1"},
+                {"", "box(0) note() Enter", "focus=101 101:kill focus=? 101:set box=1"},
+            }};
+}
+
+Table KeyMessagesTable() {
+    return {"key messages",
+            "CONFORM",
+            RecordKeys | RecordPosted,
+            &FocusAndLog,
+            {
+                {"", "A", "focus=101 101:down(A) 101:char('a') 101:up(A)"},
+                {"", "S-A",
+                 "focus=101 101:down(0x10) 101:down(A) 101:char('A') 101:up(A) 101:up(0x10)"},
+                {"", "Left", "focus=101 101:down(Left) 101:up(Left)"},
+                {"", "Space", "focus=101 101:down(Space) 101:char(0x20) 101:up(Space)"},
+                {"", "A-Z",
+                 "focus=101 101:sysdown(0x12) 101:sysdown(Z) 101:syschar('z') 101:sysup(Z) "
+                 "101:up(0x12)"},
+                {"", "Tab", "focus=102 102:up(Tab)"},
+                {"", "Enter", "focus=101 101:up(Enter)"},
+                {"", "Esc", "focus=101 101:up(Esc)"},
+                {"focus(102)", "A", "focus=102 102:down(A) 102:char('a') 102:up(A)"},
+                {"focus(104)", "A", "focus=104 104:down(A) 104:char('a') 104:up(A)"},
+                {"focus(107)", "Space", "focus=107 107:down(Space) 107:char(0x20) 107:up(Space)"},
+                {"", "post(101) A", "focus=101 101:user 101:down(A) 101:char('a') 101:up(A)"},
+                {"", "A post(101)", "focus=101 101:down(A) 101:char('a') 101:up(A) 101:user"},
+                {"", "D-A post(101) U-A", "focus=101 101:down(A) 101:char('a') 101:user 101:up(A)"},
+            }};
+}
+
+}  // namespace conformance

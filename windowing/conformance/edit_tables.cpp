@@ -1,0 +1,145 @@
+// The single-line edit: caret and selection keys, typing, and the
+// selection and limit messages. The edit 101 has the focus from the start.
+
+#include "conformance_tables.h"
+
+namespace conformance {
+
+namespace {
+
+std::string EditObservation(CasePlayer& player) {
+    return EditState(player, 101);
+}
+
+}  // namespace
+
+Table EditKeysTable() {
+    // "abcdef" with the caret at 2, or selected from 1 to 4 with the caret at
+    // 4 (setsel 1,4) or at 1 (setsel 4,1). A second Shift key after a move
+    // shows from which end the selection then grows.
+    constexpr const char* at2 = "settext(101,abcdef) setsel(101,2,2)";
+    constexpr const char* caretRight = "settext(101,abcdef) setsel(101,1,4)";
+    constexpr const char* caretLeft = "settext(101,abcdef) setsel(101,4,1)";
+    return {"edit keys",
+            "CONFORM",
+            0,
+            &EditObservation,
+            {
+                {at2, "Left", "abcdef|1,1"},
+                {at2, "Right", "abcdef|3,3"},
+                {at2, "Up", "abcdef|1,1"},
+                {at2, "Down", "abcdef|3,3"},
+                {at2, "Home", "abcdef|0,0"},
+                {at2, "End", "abcdef|6,6"},
+                {at2, "S-Left", "abcdef|1,2"},
+                {at2, "S-Right", "abcdef|2,3"},
+                {at2, "S-Up", "abcdef|1,2"},
+                {at2, "S-Down", "abcdef|2,3"},
+                {at2, "S-Home", "abcdef|0,2"},
+                {at2, "S-End", "abcdef|2,6"},
+                {at2, "S-Home S-Right", "abcdef|1,2"},
+                {at2, "S-End S-Left", "abcdef|2,5"},
+                {caretRight, "Left", "abcdef|3,3"},
+                {caretRight, "Right", "abcdef|5,5"},
+                {caretRight, "Up", "abcdef|3,3"},
+                {caretRight, "Down", "abcdef|5,5"},
+                {caretRight, "Home", "abcdef|0,0"},
+                {caretRight, "End", "abcdef|6,6"},
+                {caretRight, "S-Left", "abcdef|1,3"},
+                {caretRight, "S-Right", "abcdef|1,5"},
+                {caretRight, "S-Home", "abcdef|0,1"},
+                {caretRight, "S-End", "abcdef|1,6"},
+                {caretRight, "Left S-Right", "abcdef|3,4"},
+                {caretRight, "Right S-Left", "abcdef|4,5"},
+                {caretLeft, "Left", "abcdef|0,0"},
+                {caretLeft, "Right", "abcdef|2,2"},
+                {caretLeft, "Up", "abcdef|0,0"},
+                {caretLeft, "Down", "abcdef|2,2"},
+                {caretLeft, "S-Left", "abcdef|0,4"},
+                {caretLeft, "S-Right", "abcdef|2,4"},
+                {caretLeft, "S-Home", "abcdef|0,4"},
+                {caretLeft, "S-End", "abcdef|4,6"},
+                {caretLeft, "Left S-Right", "abcdef|0,1"},
+                {caretLeft, "Right S-Left", "abcdef|1,2"},
+                {"settext(101,abcdef) setsel(101,0,0)", "Left S-Left", "abcdef|0,0"},
+                {"settext(101,abcdef) setsel(101,6,6)", "Right S-Right", "abcdef|6,6"},
+                // Deleting.
+                {at2, "Del", "abdef|2,2"},
+                {at2, "Back", "acdef|1,1"},
+                {at2, "S-Del", "acdef|1,1"},
+                {caretRight, "Del", "aef|1,1"},
+                {caretRight, "Back", "aef|1,1"},
+                {caretRight, "S-Del", "aef|1,1"},
+                {caretLeft, "Del", "aef|1,1"},
+                {caretLeft, "Back", "aef|1,1"},
+                {caretLeft, "S-Del", "aef|1,1"},
+                {"settext(101,abcdef) setsel(101,0,0)", "Back", "abcdef|0,0"},
+                {"settext(101,abcdef) setsel(101,6,6)", "Del", "abcdef|6,6"},
+                {"settext(101,abcdef) setsel(101,6,6)", "S-Del", "abcde|5,5"},
+            }};
+}
+
+Table EditTypingTable() {
+    constexpr const char* at2 = "settext(101,abcdef) setsel(101,2,2)";
+    constexpr const char* selected = "settext(101,abcdef) setsel(101,1,4)";
+    return {"edit typing",
+            "CONFORM",
+            0,
+            &EditObservation,
+            {
+                {at2, "'x", "abxcdef|3,3"},
+                {selected, "'x", "axef|2,2"},
+                // Control characters typed.
+                {at2, "#01", "abcdef|2,2"},
+                {at2, "#07", "abcdef|2,2"},
+                {at2, "#08", "acdef|1,1"},
+                {selected, "#08", "aef|1,1"},
+                {at2, "#09", "abcdef|2,2"},
+                {at2, "#0A", "abcdef|2,2"},
+                {at2, "#0D", "abcdef|2,2"},
+                {at2, "#1B", "abcdef|2,2"},
+                {at2, "#1F", "abcdef|2,2"},
+                {at2, "#7F", "abcdef|2,2"},
+                {selected, "#7F", "abcdef|1,4"},
+                {at2, "#E9", "ab<e9>cdef|3,3"},
+                // The limit.
+                {"limit(101,3)", "'a 'b 'c 'd", "abc|3,3"},
+                {"limit(101,3) settext(101,abc) setsel(101,1,1)", "'x", "abc|1,1"},
+                {"limit(101,3) settext(101,abc) setsel(101,1,2)", "'x", "axc|2,2"},
+                {"limit(101,3) settext(101,abc) setsel(101,0,3)", "'x 'y", "xy|2,2"},
+                {"limit(101,3) settext(101,abcdef) setsel(101,6,6)", "'x", "abcdef|6,6"},
+                {"limit(101,3) settext(101,abcdef) setsel(101,1,3)", "'x", "adef|1,1"},
+                {"limit(101,3) settext(101,abcdef) setsel(101,6,6)", "Back 'x", "abcde|5,5"},
+                {"limit(101,0)", "'a 'b 'c 'd", "abcd|4,4"},
+                {"limit(101,1) limit(101,0)", "'a 'b", "ab|2,2"},
+            }};
+}
+
+Table EditSelectionTable() {
+    constexpr const char* text = "settext(101,abcdef)";
+    return {"edit selection",
+            "CONFORM",
+            0,
+            &EditObservation,
+            {
+                {text, "setsel(101,1,4)", "abcdef|1,4"},
+                {text, "setsel(101,4,1)", "abcdef|1,4"},
+                {text, "setsel(101,4,1) S-Right", "abcdef|2,4"},
+                {text, "setsel(101,1,4) S-Right", "abcdef|1,5"},
+                {text, "setsel(101,0,-1)", "abcdef|0,6"},
+                {text, "setsel(101,2,-1)", "abcdef|2,6"},
+                {text, "setsel(101,1,4) setsel(101,-1,0)", "abcdef|4,4"},
+                {text, "setsel(101,4,1) setsel(101,-1,5)", "abcdef|1,1"},
+                {text, "setsel(101,-1,-1)", "abcdef|0,0"},
+                {text, "setsel(101,2,100)", "abcdef|2,6"},
+                {text, "setsel(101,100,2)", "abcdef|2,6"},
+                {text, "setsel(101,100,100)", "abcdef|6,6"},
+                {text, "setsel(101,100,2) S-Left", "abcdef|1,6"},
+                // The caret after a new text.
+                {"settext(101,abcdef) setsel(101,2,4)", "settext(101,xyz)", "xyz|0,0"},
+                {"settext(101,abcdef) setsel(101,2,4)", "settext(101,xyz) S-Right", "xyz|0,1"},
+                {"", "settext(101,xyz) 'q", "qxyz|1,1"},
+            }};
+}
+
+}  // namespace conformance

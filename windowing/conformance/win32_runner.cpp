@@ -1,0 +1,179 @@
+// Plays the conformance tables on the Win32 backend with real queued input:
+// keys and clicks go through SendInput, and a thread timer, whose message
+// comes only when nothing else is queued, tells when the program waits.
+// Exits with 1 when a row fails; --print shows what every row observed.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+// The seam's constants bear the names of <windows.h>'s macros, so its header
+// comes first; below, the names are Win32's.
+#include "conformance_tables.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+namespace {
+
+using conformance::CasePlayer;
+using conformance::UserInput;
+
+CasePlayer* running = nullptr;
+UINT_PTR timer = 0;
+
+void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD) {
+    if (running != nullptr) {
+        running->Idle();
+    }
+}
+
+bool Extended(unsigned key) {
+    switch (key) {
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_UP:
+        case VK_DOWN:
+        case VK_HOME:
+        case VK_END:
+        case VK_DELETE:
+        case VK_INSERT:
+        case VK_PRIOR:
+        case VK_NEXT:
+            return true;
+        default:
+            return false;
+    }
+}
+
+INPUT KeyInput(unsigned key, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = static_cast<WORD>(key);
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (Extended(key) ? KEYEVENTF_EXTENDEDKEY : 0);
+    return input;
+}
+
+INPUT CharacterInput(wchar_t character, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wScan = character;
+    input.ki.dwFlags = KEYEVENTF_UNICODE | (up ? KEYEVENTF_KEYUP : 0);
+    return input;
+}
+
+INPUT MouseInput(DWORD flags, LONG x, LONG y) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = x;
+    input.mi.dy = y;
+    input.mi.dwFlags = flags;
+    return input;
+}
+
+class Win32Backend : public conformance::Backend {
+public:
+    void Deliver(const UserInput& input, CasePlayer& player) override {
+        std::vector<INPUT> inputs;
+        switch (input.kind) {
+            case UserInput::Kind::Key: {
+                const bool press = input.stroke != UserInput::Stroke::Release;
+                const bool release = input.stroke != UserInput::Stroke::Press;
+                if (press && input.shift) {
+                    inputs.push_back(KeyInput(VK_SHIFT, false));
+                }
+                if (press && input.alt) {
+                    inputs.push_back(KeyInput(VK_MENU, false));
+                }
+                if (press) {
+                    inputs.push_back(KeyInput(input.key, false));
+                }
+                if (release) {
+                    inputs.push_back(KeyInput(input.key, true));
+                }
+                if (release && input.alt) {
+                    inputs.push_back(KeyInput(VK_MENU, true));
+                }
+                if (release && input.shift) {
+                    inputs.push_back(KeyInput(VK_SHIFT, true));
+                }
+                break;
+            }
+            case UserInput::Kind::Character: {
+                const char narrow = static_cast<char>(input.character);
+                wchar_t wide = 0;
+                MultiByteToWideChar(1252, 0, &narrow, 1, &wide, 1);
+                inputs.push_back(CharacterInput(wide, false));
+                inputs.push_back(CharacterInput(wide, true));
+                break;
+            }
+            case UserInput::Kind::Click: {
+                RECT rect{};
+                GetWindowRect(reinterpret_cast<HWND>(player.Item(input.control)), &rect);
+                const LONG width = GetSystemMetrics(SM_CXSCREEN);
+                const LONG height = GetSystemMetrics(SM_CYSCREEN);
+                const LONG x = ((rect.left + rect.right) / 2 * 65535 + width / 2) / width;
+                const LONG y = ((rect.top + rect.bottom) / 2 * 65535 + height / 2) / height;
+                inputs.push_back(MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, x, y));
+                inputs.push_back(MouseInput(MOUSEEVENTF_LEFTDOWN, 0, 0));
+                inputs.push_back(MouseInput(MOUSEEVENTF_LEFTUP, 0, 0));
+                break;
+            }
+        }
+        SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    }
+
+    void DialogStarted(CasePlayer& player) override {
+        running = &player;
+        SetForegroundWindow(reinterpret_cast<HWND>(player.Dialog()));
+        timer = SetTimer(nullptr, 0, 10, &OnTimer);
+    }
+
+    void DialogFinished(CasePlayer&) override {
+        if (timer != 0) {
+            KillTimer(nullptr, timer);
+            timer = 0;
+        }
+        running = nullptr;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool print = argc > 1 && std::strcmp(argv[1], "--print") == 0;
+    const char* only = argc > 2 ? argv[2] : nullptr;
+    // Under Wine, the rows where Wine departs from the documented behaviour
+    // expect what Wine does.
+    const bool wine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+    Win32Backend backend;
+    int failed = 0;
+    int played = 0;
+    for (const conformance::Table& table : conformance::AllTables()) {
+        if (only != nullptr && std::strcmp(only, table.name) != 0) {
+            continue;
+        }
+        const std::vector<conformance::Case> cases = conformance::CasesOf(table);
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            backend.Prepare();
+            conformance::CasePlayer player(cases[i], backend);
+            const std::string actual = player.Play();
+            const std::string& expected =
+                wine && !cases[i].wineExpected.empty() ? cases[i].wineExpected : cases[i].expected;
+            ++played;
+            if (print) {
+                std::printf("                {\"%s\", \"%s\", \"%s\"},\n", table.rows[i].setup,
+                            table.rows[i].actions, actual.c_str());
+            } else if (actual != expected) {
+                ++failed;
+                std::printf("FAIL %s\n  expected: %s\n  actual:   %s\n", cases[i].label.c_str(),
+                            expected.c_str(), actual.c_str());
+            }
+            std::fflush(stdout);
+        }
+    }
+    std::printf("%d of %d conformance rows passed on Win32\n", played - failed, played);
+    return failed == 0 ? 0 : 1;
+}
