@@ -365,47 +365,68 @@ PictureResult PictureMatcher::MatchRepeat(int scopeEnd) {
 PictureResult PictureMatcher::RepeatOneCharacter(int elementStart, int count) {
     const CompiledPicture::Cell& element = cells_[elementStart];
     const int elementEnd = elementStart + 1;
-    char* const text = text_;
-    const int textLength = textLength_;
-    int j = j_;
-    std::size_t steps = stepsLeft_;
-    std::size_t fills = 0;
-    PictureResult r = PictureResult::Complete;
-    for (int pass = 0; count == 0 || pass < count; ++pass) {
-        if (j > textLength) {
-            --steps;
-            if (count > 0) {
-                i_ = elementStart;
-                j_ = j;
-                stepsLeft_ = steps;
-                spaceFills_ += fills;
-                return PictureResult::Incomplete;
+    char* const text = text_ + j_;
+    const int left = textLength_ - j_ + 1;
+    const int limit = count > 0 ? std::min(count, left) : left;
+    // The passes that match: as many characters in a row as pass the test.
+    int passes = 0;
+    switch (element.test) {
+        case Test::Digit:
+            while (passes < limit && static_cast<unsigned char>(text[passes] - '0') <= 9) {
+                ++passes;
             }
-            r = PictureResult::CompleteOpen;
             break;
-        }
-        const char character = text[j];
-        if (!Accepts(element, character)) {
-            stepsLeft_ = steps - 2;
-            spaceFills_ += fills;
-            if (!Contains(alternativesKnown_, elementStart)) {
-                static_cast<void>(ChargeChain(elementStart));
-                Insert(alternativesKnown_, elementStart);
+        case Test::Letter:
+            while (passes < limit &&
+                   static_cast<unsigned char>((text[passes] | 0x20) - 'a') <= 'z' - 'a') {
+                ++passes;
             }
-            i_ = elementEnd;
-            j_ = j;
-            return count > 0 ? PictureResult::Mismatch : PictureResult::CompleteOpen;
+            break;
+        case Test::Any:
+            passes = limit;
+            break;
+        default:
+            while (passes < limit && Accepts(element, text[passes])) {
+                ++passes;
+            }
+            break;
+    }
+    if (element.storesOwn) {
+        for (int k = 0; k < passes; ++k) {
+            if (FillsSpace(element, text[k])) {
+                ++spaceFills_;
+            }
+            text[k] = element.character;
         }
-        fills += FillsSpace(element, character) ? 1 : 0;
-        text[j] = Stored(element, character);
-        ++j;
-        steps -= 2;
+    } else if (element.storesUpper) {
+        for (int k = 0; k < passes; ++k) {
+            text[k] = ToUpper(text[k]);
+        }
+    }
+    stepsLeft_ -= 2 * static_cast<std::size_t>(passes);
+    j_ += passes;
+    if (count > 0 && passes == count) {
+        i_ = elementEnd;
+        return PictureResult::Complete;
+    }
+    if (passes == left) {
+        // The next pass finds the text ended.
+        --stepsLeft_;
+        if (count > 0) {
+            i_ = elementStart;
+            return PictureResult::Incomplete;
+        }
+        i_ = elementEnd;
+        return PictureResult::CompleteOpen;
+    }
+    // The next pass fails on its character and finds no other alternative.
+    stepsLeft_ -= 2;
+    if (!Contains(alternativesKnown_, elementStart)) {
+        static_cast<void>(ChargeChain(elementStart));
+        Insert(alternativesKnown_, elementStart);
     }
     i_ = elementEnd;
-    j_ = j;
-    stepsLeft_ = steps;
-    spaceFills_ += fills;
-    return r;
+    return count > 0 ? PictureResult::Mismatch : PictureResult::CompleteOpen;
 }
 
 PictureResult PictureMatcher::MatchGroup(int scopeEnd) {
