@@ -129,6 +129,12 @@ Table DropDownListTable() {
             {filled, "cursel(104,-2)", "sel=-1 text= focus=104", "sel=1 text=Banana focus=104"},
             {"", "cursel(104,0)", "sel=-1 text= focus=101"},
             {filled, "enable(104,0)", "sel=1 text=Banana focus=0 cmd(104,10) cmd(104,4)"},
+            // The mouse on the closed box.
+            {filled, "focus(101) @104",
+             "sel=1 text=Banana focus=104 cmd(104,10) cmd(104,4) cmd(101,256) cmd(101,512) "
+             "cmd(104,3) cmd(104,7)"},
+            {filled, "@104", "sel=1 text=Banana focus=104 cmd(104,7)"},
+            {filled, "@104 @104", "sel=1 text=Banana focus=104 cmd(104,7) cmd(104,10) cmd(104,8)"},
         }};
 }
 

@@ -74,6 +74,12 @@ Table DialogKeysTable() {
                 {"", "A-P", "focus=107 cmd(107,0)"},
                 {"focus(107)", "C", "focus=102 cmd(102,0)"},
                 {"focus(100)", "Enter", "focus=100 cmd(1,0)"},
+                // Clicks on push buttons.
+                {"", "@107", "focus=107 cmd(107,0)"},
+                {"", "@107 Enter", "focus=107 cmd(107,0) cmd(1,0)"},
+                {"", "@1", "focus=1 cmd(1,0)"},
+                {"enable(1,0)", "@1", "focus=101"},
+                {"", "@102 Enter", "focus=102 cmd(102,0) cmd(1,0)"},
                 // Arrow keys on buttons and check boxes.
                 {"focus(102)", "Down", "focus=103"},
                 {"focus(102)", "Up", "focus=101"},
