@@ -449,7 +449,7 @@ std::vector<std::string_view> KeysForFocus() {
     const std::optional<WindowState> focus = model::StateOf(FocusedControl());
     const WindowKind kind = focus ? focus->kind : WindowKind::Dialog;
     if (kind == WindowKind::ComboBox && focus->droppedDown) {
-        return {"Up/Down Highlight", "Enter/F4 Choose", "Esc Close list"};
+        return {"Up/Down Choose", "Enter/F4/Esc Close list"};
     }
     std::vector<std::string_view> keys;
     switch (kind) {

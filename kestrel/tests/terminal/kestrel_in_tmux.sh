@@ -257,7 +257,7 @@ wait_for "Case: +◂.*nopq" || fail "the Case field took the pasted text"
 click_on "[Upper" || fail "the dialog shows the Change Case list"
 wait_for "│•Upper +│" && wait_for "│ Mixed +│" && wait_for "└─+┘" ||
     fail "the open list has a frame and marks the chosen entry"
-wait_for "Up/Down Highlight +Enter/F4 Choose .*Ctrl\+Q Close" || fail "the key line shows the list's keys"
+wait_for "Up/Down Choose +Enter/F4/Esc Close list .*Ctrl\+Q Close" || fail "the key line shows the list's keys"
 keys Down
 for _ in $(seq 1 50); do
     tmux_ capture-pane -e -p -t kestrel | grep -q $'\e\[7m•Lower' && break
