@@ -100,6 +100,27 @@ PictureResult PictureMatcher::MatchWhole(bool fill) {
     return r;
 }
 
+// Like an element's end, the end of an alternative within a scope is its end
+// within the whole picture, cut at the scope end.
+[[gnu::always_inline]] inline bool PictureMatcher::ToNextAlternative(int scopeEnd) {
+    if (i_ < scopeEnd) {
+        if (!Spend()) {
+            return false;
+        }
+        if (!Contains(alternativesKnown_, i_)) {
+            if (!ChargeChain(i_)) {
+                return false;
+            }
+            Insert(alternativesKnown_, i_);
+        }
+        i_ = std::min(static_cast<int>(cells_[i_].alternativeEnd), scopeEnd);
+    }
+    if (i_ < scopeEnd) {
+        ++i_;
+    }
+    return i_ < scopeEnd;
+}
+
 bool PictureMatcher::Spend() {
     if (stepsLeft_ == 0) {
         return false;
@@ -256,7 +277,7 @@ PictureResult PictureMatcher::MatchAlternatives(int scopeEnd) {
         }
         i_ = altStart;
         j_ = textStart;
-        if (BudgetExhausted() || !NextAlternative(scopeEnd)) {
+        if (BudgetExhausted() || !ToNextAlternative(scopeEnd)) {
             if (incompleteSeen) {
                 i_ = incompleteI;
                 j_ = incompleteJ;
@@ -511,7 +532,7 @@ PictureResult PictureMatcher::MatchSimpleAlternatives(int scopeEnd) {
         }
         i_ = altStart;
         j_ = textStart;
-        if (!NextAlternative(scopeEnd)) {
+        if (!ToNextAlternative(scopeEnd)) {
             if (incompleteSeen) {
                 i_ = incompleteI;
                 j_ = incompleteJ;
@@ -584,23 +605,6 @@ bool PictureMatcher::ChargeChain(int position) {
     return Charge(steps);
 }
 
-// Like an element's end, the end of an alternative within a scope is its end
-// within the whole picture, cut at the scope end.
 bool PictureMatcher::NextAlternative(int scopeEnd) {
-    if (i_ < scopeEnd) {
-        if (!Spend()) {
-            return false;
-        }
-        if (!Contains(alternativesKnown_, i_)) {
-            if (!ChargeChain(i_)) {
-                return false;
-            }
-            Insert(alternativesKnown_, i_);
-        }
-        i_ = std::min(static_cast<int>(cells_[i_].alternativeEnd), scopeEnd);
-    }
-    if (i_ < scopeEnd) {
-        ++i_;
-    }
-    return i_ < scopeEnd;
+    return ToNextAlternative(scopeEnd);
 }

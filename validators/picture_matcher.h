@@ -113,6 +113,8 @@ public:
 private:
     using PositionSet = CompiledPicture::PositionSet;
 
+    // The body of NextAlternative, inlined where alternatives are tried.
+    bool ToNextAlternative(int scopeEnd);
     // The body of MatchSequence.
     PictureResult Sequence(int scopeEnd);
     // MatchAlternatives for a group whose alternatives hold only
