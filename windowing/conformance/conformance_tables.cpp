@@ -23,9 +23,9 @@ std::vector<Case> CasesOf(const Table& table) {
 }
 
 std::vector<Table> AllTables() {
-    return {EditKeysTable(),     EditTypingTable(),      EditSelectionTable(), CheckBoxTable(),
-            DropDownListTable(), DialogKeysTable(),      MnemonicsTable(),     ArrivalTable(),
-            FocusTable(),        MessageBoxFocusTable(), KeyMessagesTable()};
+    return {EditKeysTable(), EditTypingTable(),   EditSelectionTable(),   EditClipboardTable(),
+            CheckBoxTable(), DropDownListTable(), DialogKeysTable(),      MnemonicsTable(),
+            ArrivalTable(),  FocusTable(),        MessageBoxFocusTable(), KeyMessagesTable()};
 }
 
 }  // namespace conformance

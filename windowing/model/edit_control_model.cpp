@@ -29,17 +29,23 @@ constexpr unsigned EN_KILLFOCUS = 0x0200;
 
 }  // namespace
 
-void EditControlModel::RememberForUndo(ModelWindow& window) {
-    EditControlModel& edit = window.edit;
-    edit.undo_ = {true, window.text, edit.anchor, edit.caret};
-    edit.typing_ = false;
-}
-
-void EditControlModel::DeleteSelection(ModelWindow& window) {
+void EditControlModel::ReplaceSelection(ModelWindow& window, std::string_view inserted,
+                                        bool typed) {
     EditControlModel& edit = window.edit;
     const unsigned start = edit.SelectionStart();
-    window.text.erase(start, edit.SelectionEnd() - start);
-    edit.anchor = edit.caret = start;
+    const unsigned removedLength = edit.SelectionEnd() - start;
+    const auto insertedLength = static_cast<unsigned>(inserted.size());
+    // Characters typed one after another make one change.
+    const bool continues = typed && edit.typing_ && removedLength == 0 &&
+                           start == edit.undo_.position + edit.undo_.insertedLength;
+    if (continues) {
+        edit.undo_.insertedLength += insertedLength;
+    } else {
+        edit.undo_ = {start, insertedLength, window.text.substr(start, removedLength)};
+    }
+    edit.typing_ = typed;
+    window.text.replace(start, removedLength, inserted);
+    edit.anchor = edit.caret = start + insertedLength;
 }
 
 void EditControlModel::TypeCharacter(ModelWindow& window, unsigned char character) {
@@ -48,34 +54,25 @@ void EditControlModel::TypeCharacter(ModelWindow& window, unsigned char characte
         if (edit.anchor == edit.caret && edit.caret == 0) {
             return;
         }
-        RememberForUndo(window);
         if (edit.anchor == edit.caret) {
             edit.anchor = edit.caret - 1;
         }
-        DeleteSelection(window);
+        ReplaceSelection(window, {}, false);
         return;
     }
     // Other control characters and DEL are no text.
     if (character < 32 || character == 0x7F) {
         return;
     }
-    const bool continuesTyping = edit.typing_ && edit.undo_.available &&
-                                 edit.anchor == edit.caret && edit.caret == edit.typingEnd_;
     if (edit.anchor != edit.caret) {
         // The selection goes even when the character then finds no room.
-        RememberForUndo(window);
-        edit.typing_ = true;
-        DeleteSelection(window);
-    } else if (window.text.size() + 1 <= edit.limit && !continuesTyping) {
-        RememberForUndo(window);
-        edit.typing_ = true;
+        ReplaceSelection(window, {}, true);
     }
     if (window.text.size() + 1 > edit.limit) {
         return;
     }
-    window.text.insert(window.text.begin() + edit.caret, static_cast<char>(character));
-    edit.anchor = edit.caret = edit.caret + 1;
-    edit.typingEnd_ = edit.caret;
+    const char typed = static_cast<char>(character);
+    ReplaceSelection(window, std::string_view(&typed, 1), true);
 }
 
 void EditControlModel::CopySelection(ModelWindow& window) {
@@ -99,22 +96,23 @@ void EditControlModel::Paste(ModelWindow& window) {
     if (inserted.empty()) {
         return;
     }
-    RememberForUndo(window);
-    DeleteSelection(window);
-    window.text.insert(edit.caret, inserted);
-    edit.anchor = edit.caret = edit.caret + static_cast<unsigned>(inserted.size());
+    ReplaceSelection(window, inserted, false);
 }
 
 void EditControlModel::UndoLastChange(ModelWindow& window) {
     EditControlModel& edit = window.edit;
-    if (!edit.undo_.available) {
-        return;
-    }
-    Undo redo{true, window.text, edit.anchor, edit.caret};
-    window.text = std::move(edit.undo_.text);
-    edit.anchor = Clamp(edit.undo_.anchor, window.text);
-    edit.caret = Clamp(edit.undo_.caret, window.text);
-    edit.undo_ = std::move(redo);
+    Undo& undo = edit.undo_;
+    // With nothing to undo this only places the caret where the last change
+    // began.
+    const unsigned position = Clamp(undo.position, window.text);
+    const unsigned insertedLength = std::min<unsigned>(
+        undo.insertedLength, static_cast<unsigned>(window.text.size()) - position);
+    std::string removed = window.text.substr(position, insertedLength);
+    window.text.replace(position, insertedLength, undo.deleted);
+    const auto restoredLength = static_cast<unsigned>(undo.deleted.size());
+    undo = {position, restoredLength, std::move(removed)};
+    edit.anchor = position;
+    edit.caret = position + restoredLength;
     edit.typing_ = false;
 }
 
@@ -192,11 +190,10 @@ void EditControlModel::PressKey(ModelWindow& window, unsigned key) {
             if (!selected && edit.caret == length) {
                 return;
             }
-            RememberForUndo(window);
             if (!selected) {
                 edit.anchor = edit.caret + 1;
             }
-            DeleteSelection(window);
+            ReplaceSelection(window, {}, false);
             return;
         default:
             return;
@@ -263,7 +260,9 @@ MessageResult EditControlModel::Handle(ModelWindow& window, unsigned message, Wo
         case platform::WM_SETTEXT:
             window.text = value != 0 ? reinterpret_cast<const char*>(value) : "";
             edit.anchor = edit.caret = 0;
-            edit.undo_ = {};
+            // The undo buffer empties; where the last change began stays.
+            edit.undo_.insertedLength = 0;
+            edit.undo_.deleted.clear();
             edit.typing_ = false;
             return 1;
         case platform::WM_COPY:
@@ -275,8 +274,7 @@ MessageResult EditControlModel::Handle(ModelWindow& window, unsigned message, Wo
                 if (message == platform::WM_CUT) {
                     CopySelection(window);
                 }
-                RememberForUndo(window);
-                DeleteSelection(window);
+                ReplaceSelection(window, {}, false);
             }
             return 0;
         case platform::WM_PASTE:
@@ -289,7 +287,7 @@ MessageResult EditControlModel::Handle(ModelWindow& window, unsigned message, Wo
             UndoLastChange(window);
             return 1;
         case platform::EM_CANUNDO:
-            return edit.undo_.available ? 1 : 0;
+            return edit.undo_.insertedLength > 0 || !edit.undo_.deleted.empty() ? 1 : 0;
         case platform::EM_GETSEL:
             return static_cast<MessageResult>(
                 platform::MakeSelection(edit.SelectionStart(), edit.SelectionEnd()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform.h"
 
@@ -17,8 +18,9 @@ struct ModelWindow;
 // send the control WM_CUT, WM_COPY, WM_PASTE and WM_UNDO. A paste keeps the
 // clipboard's text up to its first line break and as much of it as the limit
 // leaves room for. One change can be undone: the last typing run, deletion,
-// cut, clear, paste or undo (so a second undo redoes); setting the text
-// empties the undo buffer.
+// cut, clear, paste or undo (so a second undo redoes); the undo selects the
+// text it puts back. Setting the text empties the undo buffer; an undo then
+// only moves the caret to where the last change began.
 //
 // The control shows the part of its text that fits its width and scrolls it
 // sideways to keep the caret in view: firstVisible is the first character
@@ -43,30 +45,28 @@ private:
     static platform::MessageResult Handle(ModelWindow& window, unsigned message,
                                           platform::WordParam word, platform::LongParam value);
 
-    // What an undo puts back: the text and selection before the last change.
+    // The last change: at position it took away deleted and put
+    // insertedLength characters in its place. An undo swaps the two back and
+    // selects what it put back.
     struct Undo {
-        bool available = false;
-        std::string text;
-        unsigned anchor = 0;
-        unsigned caret = 0;
+        unsigned position = 0;
+        unsigned insertedLength = 0;
+        std::string deleted;
     };
 
     static void TypeCharacter(ModelWindow& window, unsigned char character);
     static void PressKey(ModelWindow& window, unsigned key);
-    static void DeleteSelection(ModelWindow& window);
     static void SetSelection(ModelWindow& window, platform::LongParam value);
-    // Keeps the text and selection as they are now for the next undo.
-    static void RememberForUndo(ModelWindow& window);
+    // Puts inserted in place of the selection, the caret after it, and
+    // keeps the change for undo; typed characters extend the change before.
+    static void ReplaceSelection(ModelWindow& window, std::string_view inserted, bool typed);
     static void CopySelection(ModelWindow& window);
     static void Paste(ModelWindow& window);
     static void UndoLastChange(ModelWindow& window);
     static void KeepCaretInView(ModelWindow& window);
 
     Undo undo_;
-    // Set while characters typed one after another extend one change, which
-    // ends at typingEnd_.
-    bool typing_ = false;
-    unsigned typingEnd_ = 0;
+    bool typing_ = false;  // the last change was typed
 };
 
 }  // namespace model

@@ -7,9 +7,7 @@ using model::Input;
 using model::KeyPress;
 using model::TypedCharacter;
 
-constexpr unsigned char controlC = 0x03;
 constexpr unsigned char controlV = 0x16;
-constexpr unsigned char controlX = 0x18;
 constexpr unsigned char controlZ = 0x1A;
 
 class EditClipboard : public ModelTest {
@@ -35,105 +33,8 @@ protected:
     }
 };
 
-TEST_F(EditClipboard, ControlKeysCutCopyPasteAndUndo) {
-    const Input copy = TypedCharacter(controlC);
-    const Input cut = TypedCharacter(controlX);
-    const Input paste = TypedCharacter(controlV);
-    const Input undo = TypedCharacter(controlZ);
-    const Input end = KeyPress(platform::VK_END);
-    const Input home = KeyPress(platform::VK_HOME);
-    const struct Row {
-        const char* name;
-        const char* text;
-        unsigned anchor, caret, limit;
-        std::vector<Input> inputs;
-        const char* expected;
-        unsigned start, end;
-    } rows[] = {
-        {"copy keeps the text, paste inserts at the caret",
-         "abcd",
-         1,
-         3,
-         0,
-         {copy, end, paste},
-         "abcdbc",
-         6,
-         6},
-        {"cut removes the selection", "abcd", 1, 3, 0, {cut}, "ad", 1, 1},
-        {"cut then paste elsewhere moves text", "abcd", 0, 2, 0, {cut, end, paste}, "cdab", 4, 4},
-        {"paste replaces the selection",
-         "abcd",
-         0,
-         1,
-         0,
-         {copy, end, KeyPress(platform::VK_LEFT, true), paste},
-         "abca",
-         4,
-         4},
-        {"copy with nothing selected keeps the clipboard",
-         "xy",
-         0,
-         1,
-         0,
-         {copy, end, copy, paste},
-         "xyx",
-         3,
-         3},
-        {"cut with nothing selected changes nothing", "abc", 1, 1, 0, {cut}, "abc", 1, 1},
-        {"paste stops at the limit", "abcd", 0, 4, 6, {copy, end, paste}, "abcdab", 6, 6},
-        {"paste into a full field changes nothing",
-         "abcd",
-         0,
-         4,
-         4,
-         {copy, end, paste},
-         "abcd",
-         4,
-         4},
-        {"undo takes back a typing run",
-         "ab",
-         2,
-         2,
-         0,
-         {TypedCharacter('c'), TypedCharacter('d'), undo},
-         "ab",
-         2,
-         2},
-        {"a second undo redoes",
-         "ab",
-         2,
-         2,
-         0,
-         {TypedCharacter('c'), TypedCharacter('d'), undo, undo},
-         "abcd",
-         4,
-         4},
-        {"moving the caret starts a new change",
-         "ab",
-         2,
-         2,
-         0,
-         {TypedCharacter('c'), home, TypedCharacter('x'), undo},
-         "abc",
-         0,
-         0},
-        {"undo of a cut puts the selection back", "abcd", 1, 3, 0, {cut, undo}, "abcd", 1, 3},
-        {"undo of a paste", "abcd", 0, 2, 0, {copy, end, paste, undo}, "abcd", 4, 4},
-        {"undo of a backspace", "abc", 3, 3, 0, {TypedCharacter(8), undo}, "abc", 3, 3},
-        {"undo of a delete", "abc", 0, 0, 0, {KeyPress(platform::VK_DELETE), undo}, "abc", 0, 0},
-        {"nothing to undo after the text was set", "abc", 3, 3, 0, {undo}, "abc", 3, 3},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        model::Reset();
-        model::SetInputSource(&input);
-        const WindowHandle edit = Run(row.text, row.anchor, row.caret, row.inputs, row.limit);
-        EXPECT_EQ(TextOf(edit), row.expected);
-        const MessageResult selection = platform::SendWindowMessage(edit, platform::EM_GETSEL);
-        EXPECT_EQ(platform::SelectionStart(selection), row.start);
-        EXPECT_EQ(platform::SelectionEnd(selection), row.end);
-    }
-}
+// The keys' cut, copy, paste and undo, as Win32 does them, are rows of the
+// conformance tables (windowing/conformance/edit_clipboard_tables.cpp).
 
 // The messages work without the keys, and the keys reach the control as the
 // messages, so a subclass sees WM_PASTE.
