@@ -81,7 +81,7 @@ TEST(KeyLine, ShowsTheKeysOfTheFocusAndAlwaysTheCloseKey) {
         .Then(model::KeyPress(platform::VK_F4))
         .Check([&] {
             ASSERT_TRUE(model::StateOf(model::FindControl(112))->droppedDown);
-            expectLine("open list", " Up/Down Highlight  Enter/F4 Choose  Esc Close list  ");
+            expectLine("open list", " Up/Down Choose  Enter/F4/Esc Close list  ");
         });
     model::SetInputSource(&input);
     platform::RunDialogFromTemplate("KeyDlg", main, &KeyDialog, 0);
