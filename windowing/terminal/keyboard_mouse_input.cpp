@@ -24,7 +24,7 @@ std::optional<model::Input> KeyboardMouseInput::NextInput() {
             // ncurses also answers an error after a mouse report it threw
             // away or an interrupted read; only a terminal that is gone ends
             // the input.
-            if (errno == EINTR || !InputEnded(errno)) {
+            if (errno == EINTR || !InputEnded()) {
                 continue;
             }
             return std::nullopt;
@@ -73,10 +73,9 @@ bool KeyboardMouseInput::Take(int key) {
     return true;
 }
 
-bool KeyboardMouseInput::InputEnded(int error) {
-    if (error != 0 && error != EAGAIN) {
-        return true;
-    }
+bool KeyboardMouseInput::InputEnded() {
+    // ncurses leaves errno as its own inner calls left it, so only the
+    // terminal itself can tell whether it is gone.
     pollfd input{STDIN_FILENO, POLLIN, 0};
     if (poll(&input, 1, 0) < 0 || (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
         return true;

@@ -45,9 +45,9 @@ private:
     void TakeMouse();
     void TakeClick(int column, int row);
     void TakeByte(unsigned char byte);
-    // After getch answered an error with the errno given: true when the
-    // terminal's input has ended for good.
-    bool InputEnded(int error);
+    // After getch answered an error: true when the terminal's input has
+    // ended for good (it hung up, or reads keep failing with no key between).
+    bool InputEnded();
 
     static constexpr int failedReadLimit = 100;
     int failedReads_ = 0;
