@@ -477,70 +477,82 @@ PictureResult PictureMatcher::MatchGroup(int scopeEnd) {
 PictureResult PictureMatcher::MatchSimpleAlternatives(int scopeEnd) {
     int altStart = i_;
     const int textStart = j_;
+    const int available = textLength_ - textStart + 1;
     bool incompleteSeen = false;
     int incompleteI = 0;
     int incompleteJ = 0;
-    char* const text = text_;
+    char* const text = text_ + textStart;
+    std::size_t steps = stepsLeft_;
+    std::size_t fills = 0;
+    auto leave = [&](int i, int j, PictureResult r) {
+        i_ = i;
+        j_ = j;
+        stepsLeft_ = steps;
+        spaceFills_ += fills;
+        return r;
+    };
 
     for (;;) {
         const CompiledPicture::Cell& first = cells_[altStart];
         const int length = altStart < scopeEnd && first.kind <= Kind::Literal
                                ? std::min(static_cast<int>(first.run), scopeEnd - altStart)
                                : 0;
-        const int available = textLength_ - textStart + 1;
         PictureResult r = PictureResult::Complete;
         int matched = std::min(length, available);
-        std::size_t fills = 0;
         for (int k = 0; k < matched; ++k) {
             const CompiledPicture::Cell& element = cells_[altStart + k];
-            const char character = text[textStart + k];
+            const char character = text[k];
             if (!Accepts(element, character)) {
                 matched = k;
                 r = PictureResult::Mismatch;
                 break;
             }
             fills += FillsSpace(element, character) ? 1 : 0;
-            text[textStart + k] = Stored(element, character);
+            text[k] = Stored(element, character);
         }
-        spaceFills_ += fills;
-        i_ = altStart + matched;
-        j_ = textStart + matched;
-        if (r == PictureResult::Mismatch) {
-            stepsLeft_ -= static_cast<std::size_t>(matched) + 1;
-        } else if (matched == length) {
-            stepsLeft_ -= static_cast<std::size_t>(length) + 1;
-        } else {
-            // The text ran out inside the run: Empty when nothing of it
-            // matched, else Incomplete (the rest of a run is never optional).
-            stepsLeft_ -= static_cast<std::size_t>(matched) + 1;
+        // A step for each element tried and, unless one failed, for the end
+        // of the run; a run that the text ends inside is Empty when nothing
+        // of it matched, else Incomplete (the rest of a run is never optional).
+        steps -= static_cast<std::size_t>(matched) + 1;
+        if (r != PictureResult::Mismatch && matched < length) {
             r = matched == 0 ? PictureResult::Empty : PictureResult::Incomplete;
         }
+        const int stopI = altStart + matched;
+        const int stopJ = textStart + matched;
 
-        if (IsComplete(r) && incompleteSeen && j_ < incompleteJ) {
+        if (IsComplete(r) && incompleteSeen && stopJ < incompleteJ) {
             r = PictureResult::Incomplete;
         }
         if (r != PictureResult::Mismatch && r != PictureResult::Incomplete) {
-            if (r == PictureResult::Complete && incompleteSeen) {
-                return PictureResult::CompleteOpen;
-            }
-            return r;
+            return leave(
+                stopI, stopJ,
+                r == PictureResult::Complete && incompleteSeen ? PictureResult::CompleteOpen : r);
         }
         if (r == PictureResult::Incomplete && !incompleteSeen) {
             incompleteSeen = true;
-            incompleteI = i_;
-            incompleteJ = j_;
+            incompleteI = stopI;
+            incompleteJ = stopJ;
         }
-        i_ = altStart;
-        j_ = textStart;
-        if (!ToNextAlternative(scopeEnd)) {
-            if (incompleteSeen) {
-                i_ = incompleteI;
-                j_ = incompleteJ;
-                return PictureResult::Incomplete;
+        // NextAlternative from the start of this one.
+        int i = altStart;
+        if (i < scopeEnd) {
+            --steps;
+            if (!Contains(alternativesKnown_, i)) {
+                stepsLeft_ = steps;
+                static_cast<void>(ChargeChain(i));
+                steps = stepsLeft_;
+                Insert(alternativesKnown_, i);
             }
-            return PictureResult::Mismatch;
+            i = std::min(static_cast<int>(cells_[i].alternativeEnd), scopeEnd);
         }
-        altStart = i_;
+        if (i < scopeEnd) {
+            ++i;
+        }
+        if (i >= scopeEnd) {
+            return incompleteSeen ? leave(incompleteI, incompleteJ, PictureResult::Incomplete)
+                                  : leave(i, textStart, PictureResult::Mismatch);
+        }
+        altStart = i;
     }
 }
 

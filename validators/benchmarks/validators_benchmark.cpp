@@ -2,6 +2,7 @@
 // cases, its cost over growing lengths, and the sorted list's search.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "filter_validator.h"
 #include "picture_validator.h"
 #include "range_validator.h"
+#include "reference_picture_matcher.h"
 #include "sorted_string_list.h"
 #include "string_lookup_validator.h"
 
@@ -131,6 +133,43 @@ void PictureWorstCase(benchmark::State& state) {
 }
 BENCHMARK(PictureWorstCase)
     ->ArgsProduct({benchmark::CreateDenseRange(0, std::size(worstCases) - 1, 1), {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The same worst cases with the matcher as first written (it reads the picture
+// text on every call), in alternating batches: the time of one match each and
+// the ratio (analysed / first). Both spend the same steps, so the ratio is
+// the cost of a step.
+void PictureWorstCaseAgainstReference(benchmark::State& state) {
+    const WorstCase& worst = worstCases[state.range(0)];
+    state.SetLabel(worst.name);
+    const ShortString picture(worst.picture);
+    PictureValidator validator(picture, false);
+    const ShortString text(worst.text);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration analysedTime{};
+    Clock::duration referenceTime{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        ShortString analysed = text;
+        benchmark::DoNotOptimize(validator.MatchPicture(analysed, false));
+        const auto middle = Clock::now();
+        ShortString reference = text;
+        benchmark::DoNotOptimize(ReferenceMatchPicture(&picture, reference, false));
+        const auto end = Clock::now();
+        analysedTime += middle - start;
+        referenceTime += end - middle;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    const double analysedUs =
+        std::chrono::duration<double, std::micro>(analysedTime).count() / runs;
+    const double referenceUs =
+        std::chrono::duration<double, std::micro>(referenceTime).count() / runs;
+    state.counters["analysed_us"] = analysedUs;
+    state.counters["first_us"] = referenceUs;
+    state.counters["ratio"] = analysedUs / referenceUs;
+}
+BENCHMARK(PictureWorstCaseAgainstReference)
+    ->DenseRange(0, std::size(worstCases) - 1, 1)
     ->Unit(benchmark::kMicrosecond);
 
 // Cost over growing lengths: '*{*#a,#}' re-reads the rest of the digits on
