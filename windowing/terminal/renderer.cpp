@@ -499,7 +499,9 @@ void PlaceCursor() {
     const std::optional<WindowState> state = model::StateOf(focus);
     if (state && state->kind == WindowKind::Edit && state->enabled &&
         platform::GetParent(focus) == model::ActiveWindow()) {
-        const int offset = std::min(static_cast<int>(state->caret), state->rect.width - 1);
+        const int offset =
+            std::min(static_cast<int>(state->caret) - static_cast<int>(state->firstVisible),
+                     state->rect.width - 1);
         move(state->rect.y, state->rect.x + std::max(0, offset));
         curs_set(1);
         return;

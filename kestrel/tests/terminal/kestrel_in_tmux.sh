@@ -242,10 +242,18 @@ wait_for "Required: +abcdefghijklmno▸" || fail "Home shows the start and marks
 still_running || fail "Home closed the dialog or ended kestrel"
 read -r column row < <(locate "abcdefghijklmno▸")
 [ "$(cursor)" = "$column,$row" ] || fail "after Home the cursor is at $(cursor), not at the field's start"
+# Back to the end and five to the left: the cursor stands on the n, in the
+# middle of the scrolled text.
+keys End Left Left Left Left Left
+wait_for "Required: +◂efghijklmnopqr( |│)" || fail "End scrolls back to the end"
+read -r column row < <(locate "efghijklmnopqr")
+expected_cursor="$((column + 9)),$row"
+for _ in $(seq 1 50); do [ "$(cursor)" = "$expected_cursor" ] && break; sleep 0.1; done
+[ "$(cursor)" = "$expected_cursor" ] || fail "the cursor is at $(cursor), not at the caret $expected_cursor"
 
 # Ctrl+C copies and no longer ends kestrel; a paste goes through the
 # field's typing check.
-keys S-End C-c
+keys Home S-End C-c
 still_running || fail "Ctrl+C ended kestrel or closed the dialog"
 keys M-f C-v 7
 wait_for "Filter: +7( |│)" || fail "the Filter field refused the pasted letters and took 7"
