@@ -22,8 +22,20 @@ using conformance::UserInput;
 
 CasePlayer* running = nullptr;
 UINT_PTR timer = 0;
+// A click moves the pointer first and presses the button one wait later, so
+// that the press finds the pointer where it was sent.
+bool buttonPending = false;
+
+INPUT MouseInput(DWORD flags, LONG x, LONG y);
 
 void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD) {
+    if (buttonPending) {
+        buttonPending = false;
+        INPUT inputs[] = {MouseInput(MOUSEEVENTF_LEFTDOWN, 0, 0),
+                          MouseInput(MOUSEEVENTF_LEFTUP, 0, 0)};
+        SendInput(2, inputs, sizeof(INPUT));
+        return;
+    }
     if (running != nullptr) {
         running->Idle();
     }
@@ -117,8 +129,7 @@ public:
                 const LONG x = ((rect.left + rect.right) / 2 * 65535 + width / 2) / width;
                 const LONG y = ((rect.top + rect.bottom) / 2 * 65535 + height / 2) / height;
                 inputs.push_back(MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, x, y));
-                inputs.push_back(MouseInput(MOUSEEVENTF_LEFTDOWN, 0, 0));
-                inputs.push_back(MouseInput(MOUSEEVENTF_LEFTUP, 0, 0));
+                buttonPending = true;
                 break;
             }
         }
@@ -137,6 +148,7 @@ public:
             timer = 0;
         }
         running = nullptr;
+        buttonPending = false;
     }
 };
 
