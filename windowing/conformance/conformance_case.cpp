@@ -178,8 +178,19 @@ Step ParseCall(std::string_view token) {
     };
     if (name == "settext") {
         need(2);
+        // "\r" and "\n" in the text stand for CR and LF.
+        std::string text;
+        for (std::size_t i = 0; i < a[1].size(); ++i) {
+            if (a[1][i] == '\\' && i + 1 < a[1].size() &&
+                (a[1][i + 1] == 'r' || a[1][i + 1] == 'n')) {
+                text += a[1][i + 1] == 'r' ? '\r' : '\n';
+                ++i;
+            } else {
+                text += a[1][i];
+            }
+        }
         return Call(
-            [a](CasePlayer& p) { platform::WriteWindowText(Named(p, a[0]), a[1].c_str()); });
+            [a, text](CasePlayer& p) { platform::WriteWindowText(Named(p, a[0]), text.c_str()); });
     }
     if (name == "setsel") {
         need(3);

@@ -31,6 +31,14 @@ Table EditClipboardTable() {
                 {bcSelected, "#03 S-Home #16", "bcbcdef|2,2"},
                 // With nothing selected copy and cut leave the clipboard.
                 {bcSelected, "#03 Right #03 #18 End #16", "abcdefbc|8,8"},
+                // A single line takes a paste up to its first line end; a lone CR
+                // is pasted as text.
+                {"settext(101,ab\\r\\ncd) setsel(101,0,6)",
+                 "#03 settext(101,xy) setsel(101,2,2) #16", "xyab|4,4"},
+                {"settext(101,ab\\ncd) setsel(101,0,5)", "#03 settext(101,xy) setsel(101,2,2) #16",
+                 "xyab|4,4"},
+                {"settext(101,a\\rb) setsel(101,0,3)", "#03 settext(101,xy) setsel(101,2,2) #16",
+                 "xya<0d>b|5,5"},
                 // The limit keeps what fits of a paste.
                 {"limit(101,7) settext(101,abcdef) setsel(101,1,3)", "#03 End #16", "abcdefb|7,7"},
                 {"limit(101,6) settext(101,abcdef) setsel(101,1,3)", "#03 End #16", "abcdef|6,6"},

@@ -86,8 +86,12 @@ void EditControlModel::CopySelection(ModelWindow& window) {
 void EditControlModel::Paste(ModelWindow& window) {
     EditControlModel& edit = window.edit;
     const std::string& clipboard = State().clipboard;
-    // A single line takes the clipboard's text up to its first line break.
-    std::string inserted = clipboard.substr(0, clipboard.find_first_of("\r\n"));
+    // A single line takes the clipboard's text up to its first line feed and
+    // a carriage return just before it; a lone carriage return is text.
+    std::string inserted = clipboard.substr(0, clipboard.find('\n'));
+    if (inserted.size() < clipboard.size() && !inserted.empty() && inserted.back() == '\r') {
+        inserted.pop_back();
+    }
     const std::size_t kept = window.text.size() - (edit.SelectionEnd() - edit.SelectionStart());
     const std::size_t room = edit.limit > kept ? edit.limit - kept : 0;
     if (inserted.size() > room) {

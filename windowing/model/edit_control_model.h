@@ -16,8 +16,8 @@ struct ModelWindow;
 // Cut, copy and paste work on the model's one clipboard; Ctrl+X, Ctrl+C,
 // Ctrl+V and Ctrl+Z typed into the control (WM_CHAR 0x18, 0x03, 0x16, 0x1A)
 // send the control WM_CUT, WM_COPY, WM_PASTE and WM_UNDO. A paste keeps the
-// clipboard's text up to its first line break and as much of it as the limit
-// leaves room for. One change can be undone: the last typing run, deletion,
+// clipboard's text up to its first line end (LF or CR LF) and as much of it
+// as the limit leaves room for. One change can be undone: the last typing run, deletion,
 // cut, clear, paste or undo (so a second undo redoes); the undo selects the
 // text it puts back. Setting the text empties the undo buffer; an undo then
 // only moves the caret to where the last change began.
