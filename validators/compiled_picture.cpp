@@ -83,7 +83,7 @@ CompiledPicture::CompiledPicture(const ShortString& picture)
     const int length = end_ - 1;
     const auto positions = static_cast<std::size_t>(end_) + 2;
     cells_.assign(positions,
-                  Cell{Kind::End, Test::Any, false, false, 0, 0, false, false, 0, 0, 0,
+                  Cell{Kind::End, Test::Any, false, false, 0, 0, false, 0, 0, 255, false, 0, 0, 0,
                        static_cast<std::int16_t>(end_), static_cast<std::int16_t>(end_)});
     walks_.assign(positions, WalkCharge{});
     chains_.assign(positions, ChainCharge{});
@@ -97,21 +97,32 @@ CompiledPicture::CompiledPicture(const ShortString& picture)
         switch (cell.kind) {
             case Kind::Digit:
                 cell.test = Test::Digit;
+                cell.low = '0';
+                cell.span = 9;
                 break;
             case Kind::Letter:
-                cell.test = Test::Letter;
-                break;
             case Kind::UpperLetter:
                 cell.test = Test::Letter;
-                cell.storesUpper = true;
+                cell.storesUpper = cell.kind == Kind::UpperLetter;
+                cell.fold = 0x20;
+                cell.low = 'a';
+                cell.span = 'z' - 'a';
                 break;
             case Kind::UpperAny:
                 cell.storesUpper = true;
                 break;
-            case Kind::Literal:
+            case Kind::Literal: {
                 cell.test = Test::Literal;
                 cell.storesOwn = true;
+                cell.spaceMatches = true;
+                const auto code = static_cast<unsigned char>(cell.character);
+                const bool letter = (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
+                // A letter matches in either case; any other character only itself.
+                cell.fold = letter ? 0x20 : 0;
+                cell.low = letter ? static_cast<std::uint8_t>(code | 0x20) : code;
+                cell.span = 0;
                 break;
+            }
             default:
                 break;
         }
@@ -125,7 +136,6 @@ CompiledPicture::CompiledPicture(const ShortString& picture)
             }
             cell.countDigits = static_cast<std::uint8_t>(k - p - 1);
             cell.count = static_cast<std::uint16_t>(count);
-            cell.digitFollows = cell.countDigits > 0;
         }
     }
 

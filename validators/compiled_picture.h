@@ -50,8 +50,13 @@ public:
         // For an element start: the element is a group closed before the
         // end of the picture.
         bool closed;
-        // For "*": a digit follows at once.
-        bool digitFollows;
+        // For the kinds that match one character, the test as arithmetic:
+        // a character c passes when (c | fold) - low, as an 8-bit number, is
+        // at most span, or when it is a space and spaceMatches (literals).
+        std::uint8_t fold;
+        std::uint8_t low;
+        std::uint8_t span;
+        bool spaceMatches;
         std::uint8_t countDigits;  // for "*": the number of digits after it
         // The number of elements that match one character each (the kinds
         // up to Literal) in a row from here, at most 255.

@@ -15,16 +15,8 @@ char ToUpper(char c) {
 // Whether an element that matches one character takes c.
 bool Accepts(const CompiledPicture::Cell& cell, char c) {
     const auto code = static_cast<unsigned char>(c);
-    switch (cell.test) {
-        case Test::Digit:
-            return static_cast<unsigned char>(code - '0') <= 9;
-        case Test::Letter:
-            return static_cast<unsigned char>((code | 0x20) - 'a') <= 'z' - 'a';
-        case Test::Any:
-            return true;
-        default:
-            return ToUpper(c) == cell.upper || c == ' ';
-    }
+    return static_cast<unsigned char>((code | cell.fold) - cell.low) <= cell.span ||
+           (code == ' ' && cell.spaceMatches);
 }
 
 // What such an element stores for a character it took.
@@ -298,7 +290,7 @@ PictureResult PictureMatcher::SettleRest(PictureResult mark, int scopeEnd) {
         const CompiledPicture::Cell& cell = cells_[k];
         const bool optionalGroup = cell.kind == Kind::OptionalGroup;
         const bool openRepeat =
-            cell.kind == Kind::Repeat && !(k + 1 < scopeEnd && cell.digitFollows);
+            cell.kind == Kind::Repeat && !(k + 1 < scopeEnd && cell.countDigits > 0);
         if (!optionalGroup && !openRepeat) {
             break;
         }
@@ -499,8 +491,10 @@ PictureResult PictureMatcher::MatchSimpleAlternatives(int scopeEnd) {
                                : 0;
         PictureResult r = PictureResult::Complete;
         int matched = std::min(length, available);
+        // Most alternatives here are one character long: the first element
+        // stands apart from the loop over the rest.
         for (int k = 0; k < matched; ++k) {
-            const CompiledPicture::Cell& element = cells_[altStart + k];
+            const CompiledPicture::Cell& element = k == 0 ? first : cells_[altStart + k];
             const char character = text[k];
             if (!Accepts(element, character)) {
                 matched = k;
@@ -509,6 +503,9 @@ PictureResult PictureMatcher::MatchSimpleAlternatives(int scopeEnd) {
             }
             fills += FillsSpace(element, character) ? 1 : 0;
             text[k] = Stored(element, character);
+            if (matched == 1) {
+                break;
+            }
         }
         // A step for each element tried and, unless one failed, for the end
         // of the run; a run that the text ends inside is Empty when nothing
