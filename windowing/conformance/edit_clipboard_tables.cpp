@@ -50,6 +50,14 @@ Table EditClipboardTable() {
                 {bcSelected, "#03 End #16 #1A", "abcdef|6,6"},
                 {"settext(101,abc) setsel(101,3,3)", "Back #1A", "abc|2,3"},
                 {"settext(101,abc) setsel(101,0,0)", "Del #1A", "abc|0,1"},
+                // Changes that adjoin the last one are part of it.
+                {"settext(101,abc) setsel(101,3,3)", "Back Back #1A", "abc|1,3"},
+                {"settext(101,abc) setsel(101,0,0)", "Del Del #1A", "abc|0,2"},
+                {atEnd, "'x 'y Back #1A", "abxy|3,4"},
+                {atEnd, "Back 'x #1A", "ab|1,2"},
+                {atEnd, "'c 'd Left Left 'x #1A", "ab|2,2"},
+                {"settext(101,ab) setsel(101,0,1)", "#03 End 'c #16 #1A", "ab|2,2"},
+                {atEnd, "'c 'd #1A 'x #1A", "abcd|2,4"},
                 // A new text empties the undo buffer.
                 {atEnd, "'c settext(101,xy) #1A", "xy|2,2"},
             }};

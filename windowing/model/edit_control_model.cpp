@@ -29,22 +29,37 @@ constexpr unsigned EN_KILLFOCUS = 0x0200;
 
 }  // namespace
 
-void EditControlModel::ReplaceSelection(ModelWindow& window, std::string_view inserted,
-                                        bool typed) {
+void EditControlModel::ReplaceSelection(ModelWindow& window, std::string_view inserted) {
     EditControlModel& edit = window.edit;
+    Undo& undo = edit.undo_;
     const unsigned start = edit.SelectionStart();
-    const unsigned removedLength = edit.SelectionEnd() - start;
+    const unsigned end = edit.SelectionEnd();
     const auto insertedLength = static_cast<unsigned>(inserted.size());
-    // Characters typed one after another make one change.
-    const bool continues = typed && edit.typing_ && removedLength == 0 &&
-                           start == edit.undo_.position + edit.undo_.insertedLength;
-    if (continues) {
-        edit.undo_.insertedLength += insertedLength;
-    } else {
-        edit.undo_ = {start, insertedLength, window.text.substr(start, removedLength)};
+    // A change next to the last one extends it: deletions forwards or
+    // backwards from where the last deletion was, insertions at the start or
+    // the end of the last insertion. So a run of typing, of Backspace or of
+    // Delete is undone as one.
+    if (start != end) {
+        std::string removed = window.text.substr(start, end - start);
+        const bool deleting = undo.insertedLength == 0 && !undo.deleted.empty();
+        if (deleting && start == undo.position) {
+            undo.deleted += removed;
+        } else if (deleting && end == undo.position) {
+            undo.deleted.insert(0, removed);
+            undo.position = start;
+        } else {
+            undo = {start, 0, std::move(removed)};
+        }
     }
-    edit.typing_ = typed;
-    window.text.replace(start, removedLength, inserted);
+    if (insertedLength > 0) {
+        if (start == undo.position ||
+            (undo.insertedLength > 0 && start == undo.position + undo.insertedLength)) {
+            undo.insertedLength += insertedLength;
+        } else {
+            undo = {start, insertedLength, {}};
+        }
+    }
+    window.text.replace(start, end - start, inserted);
     edit.anchor = edit.caret = start + insertedLength;
 }
 
@@ -57,7 +72,7 @@ void EditControlModel::TypeCharacter(ModelWindow& window, unsigned char characte
         if (edit.anchor == edit.caret) {
             edit.anchor = edit.caret - 1;
         }
-        ReplaceSelection(window, {}, false);
+        ReplaceSelection(window, {});
         return;
     }
     // Other control characters and DEL are no text.
@@ -66,13 +81,13 @@ void EditControlModel::TypeCharacter(ModelWindow& window, unsigned char characte
     }
     if (edit.anchor != edit.caret) {
         // The selection goes even when the character then finds no room.
-        ReplaceSelection(window, {}, true);
+        ReplaceSelection(window, {});
     }
     if (window.text.size() + 1 > edit.limit) {
         return;
     }
     const char typed = static_cast<char>(character);
-    ReplaceSelection(window, std::string_view(&typed, 1), true);
+    ReplaceSelection(window, std::string_view(&typed, 1));
 }
 
 void EditControlModel::CopySelection(ModelWindow& window) {
@@ -100,7 +115,7 @@ void EditControlModel::Paste(ModelWindow& window) {
     if (inserted.empty()) {
         return;
     }
-    ReplaceSelection(window, inserted, false);
+    ReplaceSelection(window, inserted);
 }
 
 void EditControlModel::UndoLastChange(ModelWindow& window) {
@@ -117,7 +132,6 @@ void EditControlModel::UndoLastChange(ModelWindow& window) {
     undo = {position, restoredLength, std::move(removed)};
     edit.anchor = position;
     edit.caret = position + restoredLength;
-    edit.typing_ = false;
 }
 
 void EditControlModel::KeepCaretInView(ModelWindow& window) {
@@ -197,7 +211,7 @@ void EditControlModel::PressKey(ModelWindow& window, unsigned key) {
             if (!selected) {
                 edit.anchor = edit.caret + 1;
             }
-            ReplaceSelection(window, {}, false);
+            ReplaceSelection(window, {});
             return;
         default:
             return;
@@ -267,7 +281,6 @@ MessageResult EditControlModel::Handle(ModelWindow& window, unsigned message, Wo
             // The undo buffer empties; where the last change began stays.
             edit.undo_.insertedLength = 0;
             edit.undo_.deleted.clear();
-            edit.typing_ = false;
             return 1;
         case platform::WM_COPY:
             CopySelection(window);
@@ -278,7 +291,7 @@ MessageResult EditControlModel::Handle(ModelWindow& window, unsigned message, Wo
                 if (message == platform::WM_CUT) {
                     CopySelection(window);
                 }
-                ReplaceSelection(window, {}, false);
+                ReplaceSelection(window, {});
             }
             return 0;
         case platform::WM_PASTE:
@@ -312,7 +325,6 @@ MessageResult EditControlModel::Handle(ModelWindow& window, unsigned message, Wo
                 const int column = std::max(0, PointColumn(value));
                 still->edit.anchor = still->edit.caret =
                     Clamp(still->edit.firstVisible + static_cast<unsigned>(column), still->text);
-                still->edit.typing_ = false;
             }
             return 0;
         }

@@ -58,15 +58,14 @@ private:
     static void PressKey(ModelWindow& window, unsigned key);
     static void SetSelection(ModelWindow& window, platform::LongParam value);
     // Puts inserted in place of the selection, the caret after it, and
-    // keeps the change for undo; typed characters extend the change before.
-    static void ReplaceSelection(ModelWindow& window, std::string_view inserted, bool typed);
+    // keeps the change for undo, as part of the last change when it adjoins it.
+    static void ReplaceSelection(ModelWindow& window, std::string_view inserted);
     static void CopySelection(ModelWindow& window);
     static void Paste(ModelWindow& window);
     static void UndoLastChange(ModelWindow& window);
     static void KeepCaretInView(ModelWindow& window);
 
     Undo undo_;
-    bool typing_ = false;  // the last change was typed
 };
 
 }  // namespace model

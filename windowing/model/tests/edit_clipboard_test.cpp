@@ -47,7 +47,7 @@ TEST_F(EditClipboard, MessagesAndWhatTheKeysSend) {
     platform::SendWindowMessage(source, platform::EM_SETSEL, 0, platform::MakeSelection(0, 8));
     platform::SendWindowMessage(source, platform::WM_COPY);
     platform::SendWindowMessage(target, platform::WM_PASTE);
-    EXPECT_EQ(TextOf(target), "one");  // a single line ends at the first line break
+    EXPECT_EQ(TextOf(target), "one");  // a single line ends at the first line end
     EXPECT_EQ(platform::SendWindowMessage(target, platform::EM_CANUNDO), 1);
     EXPECT_EQ(platform::SendWindowMessage(target, platform::EM_UNDO), 1);
     EXPECT_EQ(TextOf(target), "");
@@ -57,23 +57,26 @@ TEST_F(EditClipboard, MessagesAndWhatTheKeysSend) {
     EXPECT_EQ(platform::SendWindowMessage(source, platform::WM_UNDO), 1);
     EXPECT_EQ(TextOf(source), "one\r\ntwo");
 
+    const WindowHandle typed = MakeChild(main, "EDIT", 0, 3, 0, 4);
     static std::vector<unsigned> messages;
     static platform::WindowProcedure previous;
     messages.clear();
     previous = platform::SubclassWindow(
-        target, [](WindowHandle window, unsigned message, WordParam word, LongParam value) {
+        typed, [](WindowHandle window, unsigned message, WordParam word, LongParam value) {
             if (message == platform::WM_CHAR ||
                 (message >= platform::WM_CUT && message <= platform::WM_UNDO)) {
                 messages.push_back(message);
             }
             return platform::CallWindowProcedure(previous, window, message, word, value);
         });
-    platform::SetFocus(target);
-    input.Then(TypedCharacter(controlV)).Then(TypedCharacter(controlZ));
+    platform::SetFocus(typed);
+    input.Then(TypedCharacter(controlV))
+        .Check([&] { EXPECT_EQ(TextOf(typed), "one"); })
+        .Then(TypedCharacter(controlZ));
     RunLoop();
     EXPECT_EQ(messages, (std::vector<unsigned>{platform::WM_CHAR, platform::WM_PASTE,
                                                platform::WM_CHAR, platform::WM_UNDO}));
-    EXPECT_EQ(TextOf(target), "");
+    EXPECT_EQ(TextOf(typed), "");
 }
 
 // A text wider than the control scrolls so that the caret stays in view, and
