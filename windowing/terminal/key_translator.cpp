@@ -138,9 +138,15 @@ std::vector<model::Input> KeyTranslator::FromKey(int key) {
             return {KeyPress(platform::VK_UP)};
         case KEY_DOWN:
             return {KeyPress(platform::VK_DOWN)};
+        // Descriptions that name ESC [ 1 ~ and ESC [ 4 ~ Find and Select
+        // (vt220) mean the keys marked Home and End, as do the keypad's.
         case KEY_HOME:
+        case KEY_FIND:
+        case KEY_A1:
             return {KeyPress(platform::VK_HOME)};
         case KEY_END:
+        case KEY_SELECT:
+        case KEY_C1:
             return {KeyPress(platform::VK_END)};
         case KEY_SLEFT:
             return {KeyPress(platform::VK_LEFT, true)};

@@ -299,6 +299,19 @@ wait_for ! "Stand Clear!" || fail "Escape closes the dialog"
 keys C-q
 wait_for_status && [ "$(cat "$work/status")" = 0 ] || fail "Ctrl+Q ends kestrel with status 0 after the session"
 
+# --- Under TERM=vt220, whose description names ESC [ 1 ~ Find, Home is Home.
+tmux_ kill-session -t kestrel
+start_session 80 24 vt220
+wait_for "Validator Test" || fail "kestrel starts with TERM=vt220"
+keys M-f
+wait_for "^ +Test" || fail "Alt+F opens the File menu with TERM=vt220"
+keys t
+wait_for "Stand Clear!" || fail "File > Test opens the dialog with TERM=vt220"
+keys M-q a b c Home x
+wait_for "Required: +xabc( |│)" || fail "with TERM=vt220 Home goes to the start of the field"
+keys C-q C-q
+wait_for_status && [ "$(cat "$work/status")" = 0 ] || fail "Ctrl+Q twice ends kestrel with TERM=vt220"
+
 if [ $failures -ne 0 ]; then
     echo "$failures check(s) failed"
     exit 1

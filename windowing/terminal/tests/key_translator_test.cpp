@@ -53,6 +53,10 @@ TEST(KeyTranslatorTest, MapsTerminalKeysToModelInputs) {
         {KEY_LEFT, "key37"},
         {KEY_SRIGHT, "shift+key39"},
         {KEY_HOME, "key36"},
+        {KEY_FIND, "key36"},  // ESC [ 1 ~ where the description calls it Find
+        {KEY_SELECT, "key35"},
+        {KEY_A1, "key36"},
+        {KEY_C1, "key35"},
         {KEY_SHOME, "shift+key36"},
         {KEY_SEND, "shift+key35"},
         {KEY_UP, "key38"},
