@@ -22,17 +22,21 @@ using conformance::UserInput;
 
 CasePlayer* running = nullptr;
 UINT_PTR timer = 0;
-// A click moves the pointer first and presses the button one wait later, so
-// that the press finds the pointer where it was sent.
+// A click moves the pointer first and presses the button one wait later; the
+// press and the release carry the position too, so that a late report of the
+// pointer from the display cannot move them elsewhere.
 bool buttonPending = false;
+LONG buttonX = 0;
+LONG buttonY = 0;
 
 INPUT MouseInput(DWORD flags, LONG x, LONG y);
 
 void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD) {
     if (buttonPending) {
         buttonPending = false;
-        INPUT inputs[] = {MouseInput(MOUSEEVENTF_LEFTDOWN, 0, 0),
-                          MouseInput(MOUSEEVENTF_LEFTUP, 0, 0)};
+        const DWORD at = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        INPUT inputs[] = {MouseInput(at | MOUSEEVENTF_LEFTDOWN, buttonX, buttonY),
+                          MouseInput(at | MOUSEEVENTF_LEFTUP, buttonX, buttonY)};
         SendInput(2, inputs, sizeof(INPUT));
         return;
     }
@@ -130,6 +134,8 @@ public:
                 const LONG y = ((rect.top + rect.bottom) / 2 * 65535 + height / 2) / height;
                 inputs.push_back(MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, x, y));
                 buttonPending = true;
+                buttonX = x;
+                buttonY = y;
                 break;
             }
         }
