@@ -16,6 +16,8 @@ constexpr unsigned EditGetSelection = platform::EM_GETSEL;
 constexpr unsigned EditSetSelection = platform::EM_SETSEL;
 constexpr unsigned EditGetLineCount = platform::EM_GETLINECOUNT;
 constexpr unsigned EditLimitText = platform::EM_LIMITTEXT;
+constexpr unsigned EditCanUndo = platform::EM_CANUNDO;
+constexpr unsigned EditUndo = platform::EM_UNDO;
 constexpr unsigned ButtonGetCheck = platform::BM_GETCHECK;
 constexpr unsigned ButtonSetCheck = platform::BM_SETCHECK;
 constexpr unsigned ComboLimitText = platform::CB_LIMITTEXT;
@@ -71,10 +73,9 @@ struct Translation {
 };
 
 constexpr Translation EditMessages[] = {
-    {seam::EditGetSelection, EM_GETSEL},
-    {seam::EditSetSelection, EM_SETSEL},
-    {seam::EditGetLineCount, EM_GETLINECOUNT},
-    {seam::EditLimitText, EM_LIMITTEXT},
+    {seam::EditGetSelection, EM_GETSEL},       {seam::EditSetSelection, EM_SETSEL},
+    {seam::EditGetLineCount, EM_GETLINECOUNT}, {seam::EditLimitText, EM_LIMITTEXT},
+    {seam::EditCanUndo, EM_CANUNDO},           {seam::EditUndo, EM_UNDO},
 };
 constexpr Translation ButtonMessages[] = {
     {seam::ButtonGetCheck, BM_GETCHECK},

@@ -54,6 +54,13 @@ void CheckEditMessages(platform::WindowHandle parent) {
                   platform::SelectionEnd(selection) == row.end,
               what);
     }
+    platform::SendWindowMessage(edit, platform::EM_SETSEL, 0, MakeSelection(0, 3));
+    platform::SendWindowMessage(edit, platform::WM_CUT);
+    Check(platform::SendWindowMessage(edit, platform::EM_CANUNDO) == 1, "EM_CANUNDO after a cut");
+    platform::SendWindowMessage(edit, platform::EM_UNDO);
+    char undone[16] = "";
+    platform::ReadWindowText(edit, undone, sizeof undone);
+    Check(std::strcmp(undone, "abcdef") == 0, std::string("EM_UNDO gives back \"") + undone + "\"");
     Check(platform::SendWindowMessage(edit, platform::EM_GETLINECOUNT) == 1,
           "EM_GETLINECOUNT of one line");
     platform::SendWindowMessage(edit, platform::EM_LIMITTEXT, 3);
