@@ -154,15 +154,15 @@ Table FocusTable() {
 }
 
 Table MessageBoxFocusTable() {
-    // Whether the closing box still stands when the focus comes back varies
-    // from run to run on Wine, so these rows leave out the windows named.
+    // The focus comes back while the closing box still stands, so the window
+    // that gets it hears that it came from the box.
     return {"message box focus",
             "CONFORM",
-            RecordFocus,
+            RecordFocus | RecordFocusNames,
             &FocusAndLog,
             {
-                {"", "box(dlg) note() Enter", "focus=101 101:kill focus=? 101:set box=1"},
-                {"", "box(0) note() Enter", "focus=101 101:kill focus=? 101:set box=1"},
+                {"", "box(dlg) note() Enter", "focus=101 101:kill(?) focus=? 101:set(?) box=1"},
+                {"", "box(0) note() Enter", "focus=101 101:kill(?) focus=? 101:set(?) box=1"},
             }};
 }
 

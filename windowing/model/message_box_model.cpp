@@ -243,18 +243,15 @@ int MessageBoxModel::Show(WindowHandle owner, const char* text, const char* capt
         answer = Find(handle)->box.answer;
     }
 
-    // A box without an owner gives the focus back while it still stands; an
-    // owned one once it is gone, when its owner is enabled again.
-    if (window.owner == nullptr && Find(focusBefore) != nullptr) {
-        platform::SetFocus(focusBefore);
-    }
-    platform::DestroyWindow(handle);
+    // The owner is enabled again and the focus goes back while the box still
+    // stands, so the window that gets it hears that it came from the box.
     if (disabledOwner) {
         platform::EnableWindow(owner, true);
     }
-    if (Find(focusBefore) != nullptr && State().focus != focusBefore) {
+    if (Find(focusBefore) != nullptr) {
         platform::SetFocus(focusBefore);
     }
+    platform::DestroyWindow(handle);
     state.messageBoxes[record].answer = answer;
     return answer;
 }

@@ -44,7 +44,8 @@ TEST_F(MessageBoxes, BoxTakesTheFocusAndGivesItBack) {
     const std::vector<Received> expected = {
         {edit, platform::WM_KILLFOCUS, reinterpret_cast<WordParam>(box), 0},
         editCommand(0x0200),
-        {edit, platform::WM_SETFOCUS, 0, 0},
+        // The focus comes back while the box still stands.
+        {edit, platform::WM_SETFOCUS, reinterpret_cast<WordParam>(box), 0},
         editCommand(0x0100),
     };
     EXPECT_EQ(received, expected);
