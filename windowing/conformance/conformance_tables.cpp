@@ -23,9 +23,10 @@ std::vector<Case> CasesOf(const Table& table) {
 }
 
 std::vector<Table> AllTables() {
-    return {EditKeysTable(), EditTypingTable(),   EditSelectionTable(),   EditClipboardTable(),
-            CheckBoxTable(), DropDownListTable(), DialogKeysTable(),      MnemonicsTable(),
-            ArrivalTable(),  FocusTable(),        MessageBoxFocusTable(), KeyMessagesTable()};
+    return {EditKeysTable(),      EditTypingTable(), EditSelectionTable(), EditNotificationsTable(),
+            EditClipboardTable(), CheckBoxTable(),   DropDownListTable(),  DialogKeysTable(),
+            MnemonicsTable(),     ArrivalTable(),    FocusTable(),         MessageBoxFocusTable(),
+            KeyMessagesTable()};
 }
 
 }  // namespace conformance

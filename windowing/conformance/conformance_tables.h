@@ -35,6 +35,7 @@ std::vector<Case> CasesOf(const Table& table);
 Table EditKeysTable();
 Table EditTypingTable();
 Table EditSelectionTable();
+Table EditNotificationsTable();
 Table EditClipboardTable();
 Table CheckBoxTable();
 Table DropDownListTable();

@@ -11,6 +11,11 @@ std::string EditObservation(CasePlayer& player) {
     return EditState(player, 101);
 }
 
+std::string EditAndCommands(CasePlayer& player) {
+    const std::string log = player.Log();
+    return EditState(player, 101) + (log.empty() ? "" : " " + log);
+}
+
 }  // namespace
 
 Table EditKeysTable() {
@@ -139,6 +144,30 @@ Table EditSelectionTable() {
                 {"settext(101,abcdef) setsel(101,2,4)", "settext(101,xyz)", "xyz|0,0"},
                 {"settext(101,abcdef) setsel(101,2,4)", "settext(101,xyz) S-Right", "xyz|0,1"},
                 {"", "settext(101,xyz) 'q", "qxyz|1,1"},
+            }};
+}
+
+Table EditNotificationsTable() {
+    // EN_UPDATE is 1024, EN_CHANGE 768, EN_MAXTEXT 1281.
+    constexpr const char* at2 = "settext(101,abcdef) setsel(101,2,2)";
+    return {"edit notifications",
+            "CONFORM",
+            RecordCommands,
+            &EditAndCommands,
+            {
+                {at2, "'x", "abxcdef|3,3 cmd(101,1024) cmd(101,768)"},
+                {at2, "Back", "acdef|1,1 cmd(101,1024) cmd(101,768)"},
+                {at2, "Del", "abdef|2,2 cmd(101,1024) cmd(101,768)"},
+                {"settext(101,abcdef) setsel(101,6,6)", "Del", "abcdef|6,6"},
+                {at2, "S-Left Right", "abcdef|2,2"},
+                {at2, "#7F", "abcdef|2,2"},
+                {"", "settext(101,abc)", "abc|0,0 cmd(101,1024) cmd(101,768)"},
+                {"settext(101,abc)", "settext(101,abc)", "abc|0,0 cmd(101,1024) cmd(101,768)"},
+                {"limit(101,3) settext(101,abc) setsel(101,3,3)", "'x",
+                 "abc|3,3 cmd(101,1281) cmd(101,1024) cmd(101,768)"},
+                {"limit(101,3) settext(101,abc) setsel(101,1,2)", "'x",
+                 "axc|2,2 cmd(101,1024) cmd(101,768)"},
+                {"", "setsel(101,0,0) limit(101,2)", "|0,0"},
             }};
 }
 

@@ -26,6 +26,11 @@ constexpr unsigned char controlZ = 0x1A;
 // The notifications of the focus arriving and leaving.
 constexpr unsigned EN_SETFOCUS = 0x0100;
 constexpr unsigned EN_KILLFOCUS = 0x0200;
+// And of the text: the display is about to change, it has changed, and a
+// character found no room.
+constexpr unsigned EN_CHANGE = 0x0300;
+constexpr unsigned EN_UPDATE = 0x0400;
+constexpr unsigned EN_MAXTEXT = 0x0501;
 
 }  // namespace
 
@@ -84,6 +89,7 @@ void EditControlModel::TypeCharacter(ModelWindow& window, unsigned char characte
         ReplaceSelection(window, {});
     }
     if (window.text.size() + 1 > edit.limit) {
+        edit.limitReached_ = true;
         return;
     }
     const char typed = static_cast<char>(character);
@@ -240,9 +246,25 @@ MessageResult EditControlModel::Procedure(WindowHandle handle, unsigned message,
     if (window == nullptr) {
         return 0;
     }
+    const std::string before = window->text;
+    window->edit.limitReached_ = false;
     const MessageResult result = Handle(*window, message, word, value);
     if (ModelWindow* still = Find(handle)) {
         KeepCaretInView(*still);
+        // The parent hears of every change of the text, and of a character
+        // refused at the limit (then as if the text had changed too).
+        const bool reached = still->edit.limitReached_;
+        if (message == platform::WM_SETTEXT || reached || still->text != before) {
+            if (reached) {
+                NotifyParent(*still, EN_MAXTEXT);
+            }
+            if (ModelWindow* again = Find(handle)) {
+                NotifyParent(*again, EN_UPDATE);
+            }
+            if (ModelWindow* again = Find(handle)) {
+                NotifyParent(*again, EN_CHANGE);
+            }
+        }
     }
     return result;
 }

@@ -13,6 +13,11 @@ struct ModelWindow;
 // 8-bit characters with a selection made of an anchor and a caret (the end
 // that moves) and a typing limit. The text itself is the window's text.
 //
+// The parent hears EN_SETFOCUS and EN_KILLFOCUS as the focus comes and goes,
+// EN_UPDATE then EN_CHANGE after every change of the text and after every
+// WM_SETTEXT, and EN_MAXTEXT before them when a typed character finds no room
+// (then even though the text stays as it was).
+//
 // Cut, copy and paste work on the model's one clipboard; Ctrl+X, Ctrl+C,
 // Ctrl+V and Ctrl+Z typed into the control (WM_CHAR 0x18, 0x03, 0x16, 0x1A)
 // send the control WM_CUT, WM_COPY, WM_PASTE and WM_UNDO. A paste keeps the
@@ -66,6 +71,8 @@ private:
     static void KeepCaretInView(ModelWindow& window);
 
     Undo undo_;
+    // Set while a message is handled when a character was refused at the limit.
+    bool limitReached_ = false;
 };
 
 }  // namespace model

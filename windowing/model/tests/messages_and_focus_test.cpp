@@ -82,7 +82,7 @@ TEST_F(MessagesAndFocus, PostedMessageRunsAfterTheCurrentOneAndBeforeInput) {
         {edit, platform::WM_USER + 1, 3, 0},
         {edit, platform::WM_CHAR, 'a', 0},
     };
-    EXPECT_EQ(received, expected);
+    EXPECT_EQ(ReceivedBy(edit), expected);
     EXPECT_TRUE(model::InputRanOut());
 }
 
@@ -148,7 +148,7 @@ TEST_F(MessagesAndFocus, TranslateQueuesTheControlCharactersOfKeys) {
             expected.push_back({edit, platform::WM_CHAR, row.character, 0});
         }
         expected.push_back({edit, platform::WM_USER, 0, 0});
-        EXPECT_EQ(received, expected);
+        EXPECT_EQ(ReceivedBy(edit), expected);
     }
 }
 

@@ -60,6 +60,18 @@ inline MessageResult RecordingProcedure(WindowHandle window, unsigned message, W
     return platform::DefaultWindowProcedure(window, message, word, value);
 }
 
+// What the window itself received, leaving out what the others did (such as
+// a parent's notifications).
+inline std::vector<Received> ReceivedBy(WindowHandle window) {
+    std::vector<Received> result;
+    for (const Received& entry : received) {
+        if (entry.window == window) {
+            result.push_back(entry);
+        }
+    }
+    return result;
+}
+
 inline void Record(WindowHandle window) {
     previousProcedures[window] = platform::SubclassWindow(window, &RecordingProcedure);
 }
