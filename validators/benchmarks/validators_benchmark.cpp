@@ -172,6 +172,23 @@ BENCHMARK(PictureWorstCaseAgainstReference)
     ->DenseRange(0, std::size(worstCases) - 1, 1)
     ->Unit(benchmark::kMicrosecond);
 
+// Making a validator analyses its picture: the time field's picture and the
+// worst cases.
+void PictureConstruction(benchmark::State& state) {
+    const bool sample = state.range(0) < 0;
+    const std::string picture =
+        sample ? std::string("##:## {a,p}m") : worstCases[state.range(0)].picture;
+    state.SetLabel(sample ? "time field" : worstCases[state.range(0)].name);
+    const ShortString text(picture);
+    for (auto _ : state) {
+        PictureValidator validator(text, true);
+        benchmark::DoNotOptimize(validator.status);
+    }
+}
+BENCHMARK(PictureConstruction)
+    ->DenseRange(-1, std::size(worstCases) - 1, 1)
+    ->Unit(benchmark::kMicrosecond);
+
 // Cost over growing lengths: '*{*#a,#}' re-reads the rest of the digits on
 // every pass, the costliest shape that stays within the step budget; the
 // figures grow with the square of the text's length.
