@@ -192,6 +192,14 @@ Step ParseCall(std::string_view token) {
         return Call(
             [a, text](CasePlayer& p) { platform::WriteWindowText(Named(p, a[0]), text.c_str()); });
     }
+    if (name == "filltext") {
+        need(2);
+        const auto count = static_cast<std::size_t>(number(1));
+        return Call([a, count](CasePlayer& p) {
+            const std::string text(count, 'a');
+            platform::WriteWindowText(Named(p, a[0]), text.c_str());
+        });
+    }
     if (name == "setsel") {
         need(3);
         const unsigned start = static_cast<unsigned>(number(1));

@@ -83,11 +83,11 @@ void AppendInputs(std::vector<Step>& steps, std::string_view script);
 // Turns a script of user inputs (as ParseInputs) and program calls into
 // steps. A call is written name(arguments) without spaces, ids being
 // template ids and "dlg" the dialog:
-//   settext(101,abc)  setsel(101,4,1)  limit(101,3)  focus(107)  focus(dlg)
-//   check(102,1)  add(104,Apple)  cursel(104,2)  enable(102,0)  show(101,0)
-//   destroy(101)  post(101) (WM_USER + 0x100)  wanttab(101) (adds DLGC_WANTTAB)
-//   box(dlg) or box(0) (a message box with that owner)  end() (EndDialog)
-//   note() (records "focus=" and the focused window)  clear() (the record)
+//   settext(101,abc)  filltext(101,300) (that many a's)  setsel(101,4,1)  limit(101,3)  focus(107)
+//   focus(dlg) check(102,1)  add(104,Apple)  cursel(104,2)  enable(102,0)  show(101,0) destroy(101)
+//   post(101) (WM_USER + 0x100)  wanttab(101) (adds DLGC_WANTTAB) box(dlg) or box(0) (a message box
+//   with that owner)  end() (EndDialog) note() (records "focus=" and the focused window)  clear()
+//   (the record)
 // An unknown call is a programmer error and stops the run.
 std::vector<Step> ParseSteps(std::string_view script);
 

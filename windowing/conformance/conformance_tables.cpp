@@ -23,10 +23,11 @@ std::vector<Case> CasesOf(const Table& table) {
 }
 
 std::vector<Table> AllTables() {
-    return {EditKeysTable(),      EditTypingTable(), EditSelectionTable(), EditNotificationsTable(),
-            EditClipboardTable(), CheckBoxTable(),   DropDownListTable(),  DialogKeysTable(),
-            MnemonicsTable(),     ArrivalTable(),    FocusTable(),         MessageBoxFocusTable(),
-            KeyMessagesTable()};
+    return {EditKeysTable(),          EditTypingTable(),   EditSelectionTable(),
+            EditNotificationsTable(), EditLengthTable(),   EditClipboardTable(),
+            CheckBoxTable(),          DropDownListTable(), DialogKeysTable(),
+            MnemonicsTable(),         ArrivalTable(),      FocusTable(),
+            MessageBoxFocusTable(),   KeyMessagesTable()};
 }
 
 }  // namespace conformance

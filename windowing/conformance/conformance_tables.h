@@ -36,6 +36,7 @@ Table EditKeysTable();
 Table EditTypingTable();
 Table EditSelectionTable();
 Table EditNotificationsTable();
+Table EditLengthTable();
 Table EditClipboardTable();
 Table CheckBoxTable();
 Table DropDownListTable();

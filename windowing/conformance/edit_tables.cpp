@@ -11,6 +11,12 @@ std::string EditObservation(CasePlayer& player) {
     return EditState(player, 101);
 }
 
+std::string EditLength(CasePlayer& player) {
+    const WindowHandle edit = player.Item(101);
+    const auto length = platform::SendWindowMessage(edit, platform::WM_GETTEXTLENGTH);
+    return "length=" + std::to_string(length);
+}
+
 std::string EditAndCommands(CasePlayer& player) {
     const std::string log = player.Log();
     return EditState(player, 101) + (log.empty() ? "" : " " + log);
@@ -169,6 +175,25 @@ Table EditNotificationsTable() {
                  "axc|2,2 cmd(101,1024) cmd(101,768)"},
                 {"", "setsel(101,0,0) limit(101,2)", "|0,0"},
             }};
+}
+
+Table EditLengthTable() {
+    // Before EM_LIMITTEXT the user may type 32767 characters, after
+    // EM_LIMITTEXT 0 about 2^31; a text set longer stays. Wine's first limit
+    // is 30000.
+    return {
+        "edit length",
+        "CONFORM",
+        0,
+        &EditLength,
+        {
+            {"filltext(101,30000) setsel(101,30000,30000)", "'x", "length=30001", "length=30000"},
+            {"filltext(101,32766) setsel(101,32766,32766)", "'x", "length=32767", "length=32766"},
+            {"filltext(101,32767) setsel(101,32767,32767)", "'x", "length=32767"},
+            {"limit(101,0) filltext(101,32767) setsel(101,32767,32767)", "'x", "length=32768"},
+            {"limit(101,5) limit(101,0) filltext(101,32767) setsel(101,32767,32767)", "'x",
+             "length=32768"},
+        }};
 }
 
 }  // namespace conformance

@@ -336,7 +336,7 @@ MessageResult EditControlModel::Handle(ModelWindow& window, unsigned message, Wo
         case platform::EM_GETLINECOUNT:
             return 1;
         case platform::EM_LIMITTEXT:
-            edit.limit = word == 0 ? defaultLimit : static_cast<unsigned>(word);
+            edit.limit = word == 0 ? largestLimit : static_cast<unsigned>(word);
             return 1;
         case platform::WM_GETDLGCODE:
             return platform::DLGC_WANTCHARS | platform::DLGC_HASSETSEL | platform::DLGC_WANTARROWS;

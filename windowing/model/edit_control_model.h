@@ -33,7 +33,9 @@ struct ModelWindow;
 // and the caret stays off that cell.
 class EditControlModel {
 public:
-    static constexpr unsigned defaultLimit = 30000;
+    // What the user may type before EM_LIMITTEXT, and after EM_LIMITTEXT 0.
+    static constexpr unsigned defaultLimit = 32767;
+    static constexpr unsigned largestLimit = 0x7FFFFFFE;
 
     static platform::MessageResult Procedure(platform::WindowHandle window, unsigned message,
                                              platform::WordParam word, platform::LongParam value);

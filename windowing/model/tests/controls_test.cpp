@@ -165,11 +165,11 @@ TEST_F(Controls, EditProgramMessages) {
         const MessageResult answer = platform::SendWindowMessage(edit, platform::EM_GETSEL);
         return std::pair{platform::SelectionStart(answer), platform::SelectionEnd(answer)};
     };
-    EXPECT_EQ(model::StateOf(edit)->limit, 30000u);
+    EXPECT_EQ(model::StateOf(edit)->limit, 32767u);
     platform::SendWindowMessage(edit, platform::EM_LIMITTEXT, 19);
     EXPECT_EQ(model::StateOf(edit)->limit, 19u);
     platform::SendWindowMessage(edit, platform::EM_LIMITTEXT, 0);
-    EXPECT_EQ(model::StateOf(edit)->limit, 30000u);
+    EXPECT_EQ(model::StateOf(edit)->limit, 0x7FFFFFFEu);
 
     platform::WriteWindowText(edit, "hello");
     EXPECT_EQ(selection(), (std::pair{0u, 0u}));
