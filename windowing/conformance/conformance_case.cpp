@@ -30,6 +30,14 @@ constexpr KeyName keyNames[] = {
     {"F4", platform::VK_F4},
 };
 
+Step Input(const UserInput& input) {
+    return Step{input, nullptr};
+}
+
+Step Call(std::function<void(CasePlayer&)> call) {
+    return Step{std::nullopt, std::move(call)};
+}
+
 [[noreturn]] void BadToken(std::string_view token) {
     std::fprintf(stderr, "conformance: unknown input token '%.*s'\n",
                  static_cast<int>(token.size()), token.data());
@@ -117,21 +125,6 @@ std::string CharacterText(WordParam character) {
 }
 
 }  // namespace
-
-std::vector<UserInput> ParseInputs(std::string_view script) {
-    std::vector<UserInput> inputs;
-    while (!script.empty()) {
-        const std::size_t start = script.find_first_not_of(' ');
-        if (start == std::string_view::npos) {
-            break;
-        }
-        script.remove_prefix(start);
-        const std::size_t end = script.find(' ');
-        inputs.push_back(ParseToken(script.substr(0, end)));
-        script.remove_prefix(end == std::string_view::npos ? script.size() : end);
-    }
-    return inputs;
-}
 
 namespace {
 
@@ -294,20 +287,6 @@ std::vector<Step> ParseSteps(std::string_view script) {
         script.remove_prefix(end == std::string_view::npos ? script.size() : end);
     }
     return steps;
-}
-
-Step Input(const UserInput& input) {
-    return Step{input, nullptr};
-}
-
-Step Call(std::function<void(CasePlayer&)> call) {
-    return Step{std::nullopt, std::move(call)};
-}
-
-void AppendInputs(std::vector<Step>& steps, std::string_view script) {
-    for (const UserInput& input : ParseInputs(script)) {
-        steps.push_back(Input(input));
-    }
 }
 
 CasePlayer::CasePlayer(const Case& playedCase, Backend& backend)

@@ -35,15 +35,6 @@ struct UserInput {
     int control = 0;  // template id of the control clicked
 };
 
-// Turns a short script of user inputs into inputs. Tokens are separated by
-// spaces: a key name (Left Right Up Down Home End Del Back Tab Enter Esc
-// Space F4, or a single letter or digit for its key), optionally preceded by
-// S- for Shift and A- for Alt ("S-Left", "A-Down", "A-N") and by D- or U-
-// for only its press or only its release ("D-Space"); 'c types the
-// character c; #7F types the character of that hexadecimal code; @102 clicks
-// control 102. An unknown token is a programmer error and stops the run.
-std::vector<UserInput> ParseInputs(std::string_view script);
-
 // The names of the message categories that a case records.
 enum Record : unsigned {
     RecordFocus = 1,        // WM_SETFOCUS / WM_KILLFOCUS of the controls and the dialog
@@ -75,20 +66,28 @@ struct Case {
     unsigned record = 0;       // Record bits
 };
 
-// The parts of a case that the tables build from.
-Step Input(const UserInput& input);
-Step Call(std::function<void(CasePlayer&)> call);
-void AppendInputs(std::vector<Step>& steps, std::string_view script);
-
-// Turns a script of user inputs (as ParseInputs) and program calls into
-// steps. A call is written name(arguments) without spaces, ids being
+// Turns a script into steps. Tokens are separated by spaces.
+//
+// A user's input is a key name (Left Right Up Down Home End Del Back Tab
+// Enter Esc Space F4, or a single letter or digit for its key), optionally
+// preceded by S- for Shift and A- for Alt ("S-Left", "A-Down", "A-N") and by
+// D- or U- for only its press or only its release ("D-Space"); 'c types the
+// character c; #7F types the character of that hexadecimal code; @102 clicks
+// control 102.
+//
+// A program's call is written name(arguments) without spaces, ids being
 // template ids and "dlg" the dialog:
-//   settext(101,abc)  filltext(101,300) (that many a's)  setsel(101,4,1)  limit(101,3)  focus(107)
-//   focus(dlg) check(102,1)  add(104,Apple)  cursel(104,2)  enable(102,0)  show(101,0) destroy(101)
-//   post(101) (WM_USER + 0x100)  wanttab(101) (adds DLGC_WANTTAB) box(dlg) or box(0) (a message box
-//   with that owner)  end() (EndDialog) note() (records "focus=" and the focused window)  clear()
-//   (the record)
-// An unknown call is a programmer error and stops the run.
+//   settext(101,abc)    filltext(101,300) (that many a's)
+//   setsel(101,4,1)     limit(101,3)        check(102,1)
+//   add(104,Apple)      cursel(104,2)       focus(107)   focus(dlg)
+//   enable(102,0)       show(101,0)         destroy(101)
+//   post(101)           (posts WM_USER + 0x100)
+//   wanttab(101)        (adds DLGC_WANTTAB to the control's answer)
+//   box(dlg) box(0)     (shows a message box with that owner)
+//   end()               (EndDialog)
+//   note()              (records "focus=" and the focused window)
+//   clear()             (forgets what was recorded)
+// An unknown token is a programmer error and stops the run.
 std::vector<Step> ParseSteps(std::string_view script);
 
 // What a runner provides: delivering input, and starting the idle calls.
