@@ -130,6 +130,51 @@ bool PictureMatcher::Charge(std::uint32_t steps) {
     return true;
 }
 
+// An optional group of one one-character element ("[#]") met by the
+// sequence loop, with text left at J: the steps MatchGroup would spend are
+// one to find the group's end (and the first walk of it), and then either
+// two (the element and the group's end) or, when the character does not
+// fit, one for the element, one to look for another alternative and the
+// first look-up of the alternative's end. Sets mark as the loop would after
+// the group and answers true; false, with nothing done, for any other group
+// or when the budget is close.
+[[gnu::always_inline]] inline bool PictureMatcher::OptionalOneCharacter(int scopeEnd,
+                                                                        PictureResult& mark) {
+    const int start = i_;
+    const CompiledPicture::Cell& group = cells_[start];
+    const CompiledPicture::Cell& element = cells_[start + 1];
+    if (group.elementEnd != start + 3 || start + 3 > scopeEnd || element.kind > Kind::Literal ||
+        picture_.SimpleGroupSteps(start) == 0 ||
+        stepsLeft_ <= picture_.SimpleGroupSteps(start) + picture_.WalkSteps(start) + 1) {
+        return false;
+    }
+    --stepsLeft_;
+    if (!Walked(start)) {
+        Insert(walked_, start);
+        stepsLeft_ -= picture_.WalkSteps(start);
+    }
+    char& slot = text_[j_];
+    const char c = slot;
+    if (Accepts(element, c)) {
+        if (FillsSpace(element, c)) {
+            ++spaceFills_;
+        }
+        slot = Stored(element, c);
+        stepsLeft_ -= 2;
+        ++j_;
+        mark = PictureResult::Incomplete;
+    } else {
+        stepsLeft_ -= 2;
+        if (!Contains(alternativesKnown_, start + 1)) {
+            static_cast<void>(ChargeChain(start + 1));
+            Insert(alternativesKnown_, start + 1);
+        }
+        mark = PictureResult::IncompleteOpen;
+    }
+    i_ = start + 3;
+    return true;
+}
+
 PictureResult PictureMatcher::MatchSequence(int scopeEnd) {
     return Sequence(scopeEnd);
 }
@@ -186,6 +231,9 @@ PictureResult PictureMatcher::MatchSequence(int scopeEnd) {
             ++i_;
             ++j_;
         } else if (cell.kind == Kind::OptionalGroup) {
+            if (OptionalOneCharacter(scopeEnd, mark)) {
+                continue;
+            }
             mark = MatchGroup(scopeEnd);
             if (IsIncomplete(mark)) {
                 return mark;
