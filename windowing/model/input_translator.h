@@ -10,6 +10,13 @@ struct ModelWindow;
 // Turns one user input into the messages the platform would produce, queued
 // behind earlier input messages. Only the active window and its children take
 // input; a disabled target drops it.
+//
+// A key gives WM_KEYDOWN and WM_KEYUP (WM_SYSKEYDOWN and WM_SYSKEYUP with Alt),
+// framed by the Shift key's WM_KEYDOWN/WM_KEYUP and the Alt key's
+// WM_SYSKEYDOWN/WM_KEYUP when they are held; a typed character gives WM_CHAR.
+// Keyboard messages go to the window that has the focus when each is taken
+// from the queue, so a key released after the focus moved reaches the new
+// focus.
 class InputTranslator {
 public:
     static void Handle(const Input& input);
