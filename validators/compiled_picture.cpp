@@ -174,6 +174,7 @@ CompiledPicture::CompiledPicture(const ShortString& picture)
     // one for its end, one to look for the next alternative and the first
     // look-up of the alternative's end.
     simpleGroupSteps_.assign(positions, 0);
+    oneCharacterGroups_.assign(positions, 0);
     for (int p = 1; p <= length; ++p) {
         const Cell& cell = cells_[static_cast<std::size_t>(p)];
         if ((cell.kind != Kind::Group && cell.kind != Kind::OptionalGroup) || !cell.closed) {
@@ -182,12 +183,14 @@ CompiledPicture::CompiledPicture(const ShortString& picture)
         const int contentEnd = cell.elementEnd - 1;
         std::uint32_t steps = 2;
         bool simple = true;
+        int longest = 0;
         int alternativeStart = p + 1;
         for (int k = p + 1; k <= contentEnd && simple; ++k) {
             const Cell& inside = cells_[static_cast<std::size_t>(k)];
             if (k == contentEnd || inside.kind == Kind::Comma) {
                 steps += static_cast<std::uint32_t>(k - alternativeStart) + 2 +
                          chains_[static_cast<std::size_t>(alternativeStart)].freshSteps;
+                longest = std::max(longest, k - alternativeStart);
                 alternativeStart = k + 1;
             } else if (inside.kind > Kind::Literal) {
                 simple = false;
@@ -195,6 +198,7 @@ CompiledPicture::CompiledPicture(const ShortString& picture)
         }
         if (simple) {
             simpleGroupSteps_[static_cast<std::size_t>(p)] = steps;
+            oneCharacterGroups_[static_cast<std::size_t>(p)] = longest <= 1 ? 1 : 0;
         }
     }
 

@@ -91,6 +91,10 @@ public:
     std::uint32_t SimpleGroupSteps(int position) const {
         return simpleGroupSteps_[static_cast<std::size_t>(position)];
     }
+    // Whether such a group's alternatives are each one element or empty.
+    bool OneCharacterGroup(int position) const {
+        return oneCharacterGroups_[static_cast<std::size_t>(position)] != 0;
+    }
 
     // Literal filling from position: the number of characters appended,
     // the first of them and, for each, the position where the next one is
@@ -171,4 +175,5 @@ private:
     std::vector<ChainCharge> chains_;
     std::vector<FillStep> fill_;
     std::vector<std::uint32_t> simpleGroupSteps_;
+    std::vector<std::uint8_t> oneCharacterGroups_;
 };

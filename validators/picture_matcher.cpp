@@ -130,49 +130,71 @@ bool PictureMatcher::Charge(std::uint32_t steps) {
     return true;
 }
 
-// An optional group of one one-character element ("[#]") met by the
-// sequence loop, with text left at J: the steps MatchGroup would spend are
-// one to find the group's end (and the first walk of it), and then either
-// two (the element and the group's end) or, when the character does not
-// fit, one for the element, one to look for another alternative and the
-// first look-up of the alternative's end. Sets mark as the loop would after
-// the group and answers true; false, with nothing done, for any other group
-// or when the budget is close.
-[[gnu::always_inline]] inline bool PictureMatcher::OptionalOneCharacter(int scopeEnd,
-                                                                        PictureResult& mark) {
+// A group or optional group whose alternatives are each one one-character
+// element or empty ("{a,p}", "[#]", "[+,-]"), met by the sequence loop with
+// text left at J, when the budget is far enough away. It spends the steps
+// MatchGroup would: one to find the group's end (with the first walk of it);
+// for each alternative tried, one for its element and, when the character
+// does not fit, one to look for the next alternative (with the first
+// look-up of the alternative's end); one for the end of the alternative that
+// fits. Answers NotHandled, with nothing done, for any other group;
+// otherwise I is past the group and mark is what the loop makes of the
+// group's answer, and the answer says whether the loop goes on.
+[[gnu::always_inline]] inline PictureMatcher::Choice PictureMatcher::OneCharacterChoice(
+    int scopeEnd, PictureResult& mark) {
     const int start = i_;
-    const CompiledPicture::Cell& group = cells_[start];
-    const CompiledPicture::Cell& element = cells_[start + 1];
-    if (group.elementEnd != start + 3 || start + 3 > scopeEnd || element.kind > Kind::Literal ||
-        picture_.SimpleGroupSteps(start) == 0 ||
+    const int groupEnd = cells_[start].elementEnd;
+    if (!picture_.OneCharacterGroup(start) || groupEnd > scopeEnd ||
         stepsLeft_ <= picture_.SimpleGroupSteps(start) + picture_.WalkSteps(start) + 1) {
-        return false;
+        return Choice::NotHandled;
     }
     --stepsLeft_;
     if (!Walked(start)) {
         Insert(walked_, start);
         stepsLeft_ -= picture_.WalkSteps(start);
     }
+    const int contentEnd = groupEnd - 1;
     char& slot = text_[j_];
     const char c = slot;
-    if (Accepts(element, c)) {
-        if (FillsSpace(element, c)) {
-            ++spaceFills_;
+    i_ = groupEnd;
+    for (int alternative = start + 1;;) {
+        --stepsLeft_;
+        const CompiledPicture::Cell& element = cells_[alternative];
+        if (alternative >= contentEnd || element.kind == Kind::Comma) {
+            mark = PictureResult::Incomplete;  // an empty alternative
+            return Choice::GoOn;
         }
-        slot = Stored(element, c);
-        stepsLeft_ -= 2;
-        ++j_;
-        mark = PictureResult::Incomplete;
-    } else {
-        stepsLeft_ -= 2;
-        if (!Contains(alternativesKnown_, start + 1)) {
-            static_cast<void>(ChargeChain(start + 1));
-            Insert(alternativesKnown_, start + 1);
+        if (Accepts(element, c)) {
+            if (FillsSpace(element, c)) {
+                ++spaceFills_;
+            }
+            slot = Stored(element, c);
+            --stepsLeft_;
+            ++j_;
+            mark = PictureResult::Incomplete;
+            return Choice::GoOn;
         }
-        mark = PictureResult::IncompleteOpen;
+        --stepsLeft_;
+        if (!Contains(alternativesKnown_, alternative)) {
+            static_cast<void>(ChargeChain(alternative));
+            Insert(alternativesKnown_, alternative);
+        }
+        int next = std::min(static_cast<int>(element.alternativeEnd), contentEnd);
+        if (next < contentEnd) {
+            ++next;
+        }
+        if (next >= contentEnd) {
+            break;
+        }
+        alternative = next;
     }
-    i_ = start + 3;
-    return true;
+    // No alternative fits: an optional group is left out, a group fails.
+    if (cells_[start].kind == Kind::OptionalGroup) {
+        mark = PictureResult::IncompleteOpen;
+        return Choice::GoOn;
+    }
+    mark = PictureResult::Mismatch;
+    return Choice::Fails;
 }
 
 PictureResult PictureMatcher::MatchSequence(int scopeEnd) {
@@ -231,7 +253,7 @@ PictureResult PictureMatcher::MatchSequence(int scopeEnd) {
             ++i_;
             ++j_;
         } else if (cell.kind == Kind::OptionalGroup) {
-            if (OptionalOneCharacter(scopeEnd, mark)) {
+            if (OneCharacterChoice(scopeEnd, mark) == Choice::GoOn) {
                 continue;
             }
             mark = MatchGroup(scopeEnd);
@@ -242,6 +264,15 @@ PictureResult PictureMatcher::MatchSequence(int scopeEnd) {
                 mark = PictureResult::CompleteOpen;
             }
         } else {
+            if (cell.kind == Kind::Group) {
+                const Choice choice = OneCharacterChoice(scopeEnd, mark);
+                if (choice == Choice::GoOn) {
+                    continue;
+                }
+                if (choice == Choice::Fails) {
+                    return PictureResult::Mismatch;
+                }
+            }
             mark = cell.kind == Kind::Repeat ? MatchRepeat(scopeEnd) : MatchGroup(scopeEnd);
             if (!IsComplete(mark)) {
                 return mark;

@@ -117,9 +117,10 @@ private:
     bool ToNextAlternative(int scopeEnd);
     // The body of MatchSequence.
     PictureResult Sequence(int scopeEnd);
-    // The sequence loop's shortcut for an optional group of one
-    // one-character element.
-    bool OptionalOneCharacter(int scopeEnd, PictureResult& mark);
+    // The sequence loop's shortcut for a group of one-character
+    // alternatives.
+    enum class Choice { NotHandled, GoOn, Fails };
+    Choice OneCharacterChoice(int scopeEnd, PictureResult& mark);
     // MatchAlternatives for a group whose alternatives hold only
     // one-character elements, with enough steps left for all of them.
     PictureResult MatchSimpleAlternatives(int scopeEnd);
