@@ -55,6 +55,10 @@ UserInput ParseToken(std::string_view token) {
         char* end = nullptr;
         const std::string digits(token.substr(1));
         const long value = std::strtol(digits.c_str(), &end, token[0] == '#' ? 16 : 10);
+        long entry = 0;
+        if (token[0] == '@' && end != nullptr && *end == '/') {
+            entry = std::strtol(end + 1, &end, 10);
+        }
         if (end == nullptr || *end != '\0') {
             BadToken(token);
         }
@@ -64,6 +68,7 @@ UserInput ParseToken(std::string_view token) {
         } else {
             input.kind = UserInput::Kind::Click;
             input.control = static_cast<int>(value);
+            input.entry = static_cast<int>(entry);
         }
         return input;
     }

@@ -33,6 +33,7 @@ struct UserInput {
     bool alt = false;
     unsigned char character = 0;
     int control = 0;  // template id of the control clicked
+    int entry = 0;    // when not 0, the entry of the control's open list clicked (from 1)
 };
 
 // The names of the message categories that a case records.
@@ -73,7 +74,7 @@ struct Case {
 // preceded by S- for Shift and A- for Alt ("S-Left", "A-Down", "A-N") and by
 // D- or U- for only its press or only its release ("D-Space"); 'c types the
 // character c; #7F types the character of that hexadecimal code; @102 clicks
-// control 102.
+// control 102, and @104/2 the second entry of the open list of control 104.
 //
 // A program's call is written name(arguments) without spaces, ids being
 // template ids and "dlg" the dialog:

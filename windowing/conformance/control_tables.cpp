@@ -135,6 +135,13 @@ Table DropDownListTable() {
              "cmd(104,3) cmd(104,7)"},
             {filled, "@104", "sel=1 text=Banana focus=104 cmd(104,7)"},
             {filled, "@104 @104", "sel=1 text=Banana focus=104 cmd(104,7) cmd(104,10) cmd(104,8)"},
+            // The mouse on an entry of the open list.
+            {filled, "@104 @104/3",
+             "sel=2 text=Blueberry focus=104 cmd(104,7) cmd(104,9) cmd(104,8) cmd(104,1)"},
+            {filled, "F4 @104/1",
+             "sel=0 text=Apple focus=104 cmd(104,7) cmd(104,9) cmd(104,8) cmd(104,1)"},
+            {filled, "F4 @104/2",
+             "sel=1 text=Banana focus=104 cmd(104,7) cmd(104,9) cmd(104,8) cmd(104,1)"},
         }};
 }
 

@@ -40,7 +40,14 @@ public:
                 pending_ = model::TypedCharacter(input.character);
                 break;
             case UserInput::Kind::Click:
-                pending_ = model::ClickOn(player.Item(input.control));
+                if (input.entry > 0) {
+                    // The open list's entries take one row each below the box.
+                    const platform::WindowHandle list = player.Item(input.control);
+                    pending_ =
+                        model::ClickOn(list, model::StateOf(list)->rect.width / 2, input.entry);
+                } else {
+                    pending_ = model::ClickOn(player.Item(input.control));
+                }
                 break;
         }
     }

@@ -126,12 +126,20 @@ public:
                 break;
             }
             case UserInput::Kind::Click: {
+                const HWND control = reinterpret_cast<HWND>(player.Item(input.control));
                 RECT rect{};
-                GetWindowRect(reinterpret_cast<HWND>(player.Item(input.control)), &rect);
+                GetWindowRect(control, &rect);
+                LONG middle = (rect.top + rect.bottom) / 2;
+                if (input.entry > 0) {
+                    // The open list lies below the box, one item height per entry.
+                    const auto itemHeight =
+                        static_cast<LONG>(SendMessageA(control, CB_GETITEMHEIGHT, 0, 0));
+                    middle = rect.bottom + 1 + (input.entry - 1) * itemHeight + itemHeight / 2;
+                }
                 const LONG width = GetSystemMetrics(SM_CXSCREEN);
                 const LONG height = GetSystemMetrics(SM_CYSCREEN);
                 const LONG x = ((rect.left + rect.right) / 2 * 65535 + width / 2) / width;
-                const LONG y = ((rect.top + rect.bottom) / 2 * 65535 + height / 2) / height;
+                const LONG y = (middle * 65535 + height / 2) / height;
                 inputs.push_back(MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, x, y));
                 buttonPending = true;
                 buttonX = x;
