@@ -40,6 +40,12 @@ Table CheckBoxTable() {
                 {focused, "D-Space", "check=0 focus=102 102:down(Space) 102:char(0x20)"},
                 {focused, "D-Space U-Space",
                  "check=1 focus=102 102:down(Space) 102:char(0x20) 102:up(Space) cmd(102,0)"},
+                {focused, "D-Space Tab U-Space",
+                 "check=0 focus=104 102:down(Space) 102:char(0x20) cmd(104,3) 104:up(Tab) "
+                 "104:up(Space)"},
+                {focused, "D-Space Esc U-Space",
+                 "check=1 focus=102 102:down(Space) 102:char(0x20) cmd(2,0) 102:up(Esc) "
+                 "102:up(Space) cmd(102,0)"},
                 {focused, "Space Space",
                  "check=0 focus=102 102:down(Space) 102:char(0x20) 102:up(Space) cmd(102,0) "
                  "102:down(Space) 102:char(0x20) 102:up(Space) cmd(102,0)"},
