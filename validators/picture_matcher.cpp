@@ -654,18 +654,20 @@ int PictureMatcher::ScanElement(int position, int scopeEnd, bool& closed) {
 }
 
 bool PictureMatcher::ChargeWalk(int position) {
-    if (!picture_.HasChildren(position)) {
-        Insert(walked_, position);
-        return Charge(picture_.WalkSteps(position));
-    }
-    if (Disjoint(walked_, picture_.FreshWalked(position))) {
-        Unite(walked_, picture_.FreshWalked(position));
-        return Charge(picture_.FreshSteps(position));
-    }
     return Charge(WalkCharge(position));
 }
 
 std::uint32_t PictureMatcher::WalkCharge(int position) {
+    // Nothing inside recorded yet (always so without repetitions inside):
+    // the charge and the records are known in advance.
+    if (!picture_.HasChildren(position)) {
+        Insert(walked_, position);
+        return picture_.WalkSteps(position);
+    }
+    if (Disjoint(walked_, picture_.FreshWalked(position))) {
+        Unite(walked_, picture_.FreshWalked(position));
+        return picture_.FreshSteps(position);
+    }
     Insert(walked_, position);
     std::uint32_t steps = picture_.WalkSteps(position);
     for (const std::int16_t* child = picture_.ChildrenBegin(position);
