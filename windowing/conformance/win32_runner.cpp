@@ -15,6 +15,8 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include "queued_input.h"
+
 namespace {
 
 using conformance::CasePlayer;
@@ -26,67 +28,18 @@ UINT_PTR timer = 0;
 // press and the release carry the position too, so that a late report of the
 // pointer from the display cannot move them elsewhere.
 bool buttonPending = false;
-LONG buttonX = 0;
-LONG buttonY = 0;
-
-INPUT MouseInput(DWORD flags, LONG x, LONG y);
+POINT buttonAt{};
 
 void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD) {
     if (buttonPending) {
         buttonPending = false;
-        const DWORD at = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        INPUT inputs[] = {MouseInput(at | MOUSEEVENTF_LEFTDOWN, buttonX, buttonY),
-                          MouseInput(at | MOUSEEVENTF_LEFTUP, buttonX, buttonY)};
-        SendInput(2, inputs, sizeof(INPUT));
+        queued_input::Send({queued_input::MouseAt(buttonAt, MOUSEEVENTF_LEFTDOWN),
+                            queued_input::MouseAt(buttonAt, MOUSEEVENTF_LEFTUP)});
         return;
     }
     if (running != nullptr) {
         running->Idle();
     }
-}
-
-bool Extended(unsigned key) {
-    switch (key) {
-        case VK_LEFT:
-        case VK_RIGHT:
-        case VK_UP:
-        case VK_DOWN:
-        case VK_HOME:
-        case VK_END:
-        case VK_DELETE:
-        case VK_INSERT:
-        case VK_PRIOR:
-        case VK_NEXT:
-            return true;
-        default:
-            return false;
-    }
-}
-
-INPUT KeyInput(unsigned key, bool up) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = static_cast<WORD>(key);
-    input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
-    input.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (Extended(key) ? KEYEVENTF_EXTENDEDKEY : 0);
-    return input;
-}
-
-INPUT CharacterInput(wchar_t character, bool up) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wScan = character;
-    input.ki.dwFlags = KEYEVENTF_UNICODE | (up ? KEYEVENTF_KEYUP : 0);
-    return input;
-}
-
-INPUT MouseInput(DWORD flags, LONG x, LONG y) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = x;
-    input.mi.dy = y;
-    input.mi.dwFlags = flags;
-    return input;
 }
 
 class Win32Backend : public conformance::Backend {
@@ -98,22 +51,22 @@ public:
                 const bool press = input.stroke != UserInput::Stroke::Release;
                 const bool release = input.stroke != UserInput::Stroke::Press;
                 if (press && input.shift) {
-                    inputs.push_back(KeyInput(VK_SHIFT, false));
+                    inputs.push_back(queued_input::Key(VK_SHIFT, false));
                 }
                 if (press && input.alt) {
-                    inputs.push_back(KeyInput(VK_MENU, false));
+                    inputs.push_back(queued_input::Key(VK_MENU, false));
                 }
                 if (press) {
-                    inputs.push_back(KeyInput(input.key, false));
+                    inputs.push_back(queued_input::Key(input.key, false));
                 }
                 if (release) {
-                    inputs.push_back(KeyInput(input.key, true));
+                    inputs.push_back(queued_input::Key(input.key, true));
                 }
                 if (release && input.alt) {
-                    inputs.push_back(KeyInput(VK_MENU, true));
+                    inputs.push_back(queued_input::Key(VK_MENU, true));
                 }
                 if (release && input.shift) {
-                    inputs.push_back(KeyInput(VK_SHIFT, true));
+                    inputs.push_back(queued_input::Key(VK_SHIFT, true));
                 }
                 break;
             }
@@ -121,8 +74,8 @@ public:
                 const char narrow = static_cast<char>(input.character);
                 wchar_t wide = 0;
                 MultiByteToWideChar(1252, 0, &narrow, 1, &wide, 1);
-                inputs.push_back(CharacterInput(wide, false));
-                inputs.push_back(CharacterInput(wide, true));
+                inputs.push_back(queued_input::Character(wide, false));
+                inputs.push_back(queued_input::Character(wide, true));
                 break;
             }
             case UserInput::Kind::Click: {
@@ -136,18 +89,13 @@ public:
                         static_cast<LONG>(SendMessageA(control, CB_GETITEMHEIGHT, 0, 0));
                     middle = rect.bottom + 1 + (input.entry - 1) * itemHeight + itemHeight / 2;
                 }
-                const LONG width = GetSystemMetrics(SM_CXSCREEN);
-                const LONG height = GetSystemMetrics(SM_CYSCREEN);
-                const LONG x = ((rect.left + rect.right) / 2 * 65535 + width / 2) / width;
-                const LONG y = (middle * 65535 + height / 2) / height;
-                inputs.push_back(MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, x, y));
+                buttonAt = {(rect.left + rect.right) / 2, middle};
+                inputs.push_back(queued_input::MouseAt(buttonAt));
                 buttonPending = true;
-                buttonX = x;
-                buttonY = y;
                 break;
             }
         }
-        SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+        queued_input::Send(inputs);
     }
 
     void DialogStarted(CasePlayer& player) override {

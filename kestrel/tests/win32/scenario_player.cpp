@@ -29,6 +29,8 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include "queued_input.h"
+
 namespace {
 
 using scenario::Line;
@@ -175,49 +177,8 @@ BoxRecord RecordOf(HWND box) {
 
 // --- Input -------------------------------------------------------------------
 
-INPUT KeyInput(WORD key, bool up) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    switch (key) {
-        case VK_LEFT:
-        case VK_RIGHT:
-        case VK_UP:
-        case VK_DOWN:
-        case VK_HOME:
-        case VK_END:
-        case VK_DELETE:
-            input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
-            break;
-        default:
-            break;
-    }
-    return input;
-}
-
-void SendInputs(std::vector<INPUT> inputs) {
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
 void PressKey(WORD key, bool shift, bool alt, bool control = false) {
-    std::vector<INPUT> inputs;
-    if (shift)
-        inputs.push_back(KeyInput(VK_SHIFT, false));
-    if (control)
-        inputs.push_back(KeyInput(VK_CONTROL, false));
-    if (alt)
-        inputs.push_back(KeyInput(VK_MENU, false));
-    inputs.push_back(KeyInput(key, false));
-    inputs.push_back(KeyInput(key, true));
-    if (alt)
-        inputs.push_back(KeyInput(VK_MENU, true));
-    if (control)
-        inputs.push_back(KeyInput(VK_CONTROL, true));
-    if (shift)
-        inputs.push_back(KeyInput(VK_SHIFT, true));
-    SendInputs(inputs);
+    queued_input::Send(queued_input::Chord(key, shift, alt, control));
 }
 
 // A character typed as the keys of the keyboard layout that make it.
@@ -233,18 +194,9 @@ bool TypeCharacter(char c) {
 
 // A press and release of the left button at a point of the screen.
 void ClickAt(POINT point) {
-    const int width = GetSystemMetrics(SM_CXSCREEN);
-    const int height = GetSystemMetrics(SM_CYSCREEN);
-    INPUT move{};
-    move.type = INPUT_MOUSE;
-    move.mi.dx = static_cast<LONG>((point.x * 65536 + width / 2) / width);
-    move.mi.dy = static_cast<LONG>((point.y * 65536 + height / 2) / height);
-    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    INPUT down = move;
-    down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    INPUT up = move;
-    up.mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    SendInputs({move, down, up});
+    queued_input::Send({queued_input::MouseAt(point),
+                        queued_input::MouseAt(point, MOUSEEVENTF_LEFTDOWN),
+                        queued_input::MouseAt(point, MOUSEEVENTF_LEFTUP)});
 }
 
 POINT CentreOf(const RECT& rect) {
