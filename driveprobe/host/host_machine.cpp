@@ -46,7 +46,6 @@ host_machine::host_machine(std::string prefix, const std::string& working_direct
     : prefix_(std::move(prefix)), output_descriptor_(output_descriptor) {
     // DOS knows no broken pipe: the write fails with EPIPE and the text is lost.
     std::signal(SIGPIPE, SIG_IGN);
-    current_directories_.fill("\\");
     const std::optional<std::string> working = real_path(working_directory);
     std::size_t longest_folder = 0;
     std::optional<std::string> below_default;
@@ -77,11 +76,6 @@ host_machine::host_machine(std::string prefix, const std::string& working_direct
     }
 }
 
-std::string host_machine::current_directory(char letter) const {
-    const int drive = letter >= 'a' ? letter - 'a' : letter - 'A';
-    return current_directories_.at(drive);
-}
-
 std::string host_machine::drive_entry(int drive) const {
     std::string entry = prefix_ + "/dosdevices/";
     entry += static_cast<char>('a' + drive);
@@ -94,51 +88,8 @@ bool host_machine::drive_exists(int drive) const {
     return lstat(drive_entry(drive).c_str(), &status) == 0;
 }
 
-void host_machine::execute(dos_registers& registers) {
-    const std::uint8_t function = registers.ax >> 8;
-    const std::uint8_t sub_value = registers.ax & 0xFF;
-    switch (function) {
-        case dos_set_interrupt_vector_function:
-            if (sub_value == dos_critical_error_interrupt) {
-                critical_error_vector_ = registers.vector;
-            }
-            return;
-        case dos_change_directory_function:
-            complete(registers, change_directory(static_cast<const char*>(registers.buffer)));
-            return;
-        case dos_get_current_directory_function:
-            complete(registers, get_current_directory(registers.dx & 0xFF,
-                                                      static_cast<char*>(registers.buffer)));
-            return;
-        case dos_write_function:
-            complete(registers, write(registers.bx, registers.buffer, registers.cx));
-            return;
-        case dos_get_verify_flag_function:
-            registers.ax &= 0xFF00;
-            registers.carry = false;
-            return;
-        case dos_terminate_function:
-            // The process itself ends when main returns the status.
-            critical_error_vector_ = nullptr;
-            return;
-        default:
-            registers.ax = dos_error_invalid_function;
-            registers.carry = true;
-            return;
-    }
-}
-
-host_machine::outcome host_machine::change_directory(const char* path) {
-    const std::optional<drive_and_rest> split = split_drive(path, default_drive_);
-    if (!split || !drive_exists(split->drive)) {
-        return {true, dos_error_path_not_found, false, {}};
-    }
-    const std::optional<std::string> directory =
-        join_directory(current_directories_[split->drive], split->rest);
-    if (!directory) {
-        return {true, dos_error_path_not_found, false, {}};
-    }
-    std::string folder = drive_entry(split->drive) + *directory;
+host_machine::outcome host_machine::enter(int drive, const std::string& directory) const {
+    std::string folder = drive_entry(drive) + directory;
     for (char& character : folder) {
         if (character == '\\') {
             character = '/';
@@ -154,33 +105,19 @@ host_machine::outcome host_machine::change_directory(const char* path) {
         error_number = errno;
     }
     if (error_number == 0) {
-        current_directories_[split->drive] = *directory;
-        return {};
+        return succeeded();
     }
     if (host_error_is_critical(error_number)) {
-        critical_error_frame frame;
-        frame.ax = static_cast<std::uint16_t>(split->drive);
-        frame.di = host_critical_error_code(error_number);
-        return {true, 0, true, frame};
+        return critical_error(static_cast<std::uint16_t>(drive),
+                              host_critical_error_code(error_number));
     }
-    return {true, dos_error_path_not_found, false, {}};
-}
-
-host_machine::outcome host_machine::get_current_directory(std::uint8_t drive_code,
-                                                          char* buffer) const {
-    const int drive = drive_code == 0 ? default_drive_ : drive_code - 1;
-    if (drive >= 26 || !drive_exists(drive)) {
-        return {true, dos_error_invalid_drive, false, {}};
-    }
-    const std::string& current = current_directories_[drive];
-    std::memcpy(buffer, current.c_str() + 1, current.size());
-    return {};
+    return failed_with(dos_error_path_not_found);
 }
 
 host_machine::outcome host_machine::write(std::uint16_t handle, const void* data,
                                           std::uint16_t count) const {
     if (handle != dos_standard_output) {
-        return {true, dos_error_invalid_handle, false, {}};
+        return failed_with(dos_error_invalid_handle);
     }
     const char* at = static_cast<const char*>(data);
     std::uint16_t written = 0;
@@ -195,32 +132,13 @@ host_machine::outcome host_machine::write(std::uint16_t handle, const void* data
             continue;
         }
         if (host_error_is_critical(error_number)) {
-            critical_error_frame frame;
-            frame.ax = 0x8100;  // a character device, during a write
-            frame.di = host_critical_error_code(error_number);
-            return {true, 0, true, frame};
+            // a character device, during a write
+            return critical_error(0x8100, host_critical_error_code(error_number));
         }
-        return {true,
-                error_number == EBADF ? dos_error_invalid_handle : dos_error_access_denied,
-                false,
-                {}};
+        return failed_with(error_number == EBADF ? dos_error_invalid_handle
+                                                 : dos_error_access_denied);
     }
-    return {false, written, false, {}};
-}
-
-void host_machine::complete(dos_registers& registers, const outcome& result) const {
-    if (result.critical) {
-        // Without a vector there is nobody to ask; the call fails as it does
-        // when a handler answers fail.
-        if (critical_error_vector_ != nullptr) {
-            (void)critical_error_vector_(result.frame);
-        }
-        registers.ax = dos_error_fail_on_critical_error;
-        registers.carry = true;
-        return;
-    }
-    registers.ax = result.value;
-    registers.carry = result.failed;
+    return succeeded(written);
 }
 
 bool host_error_is_critical(int error_number) {

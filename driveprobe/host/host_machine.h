@@ -1,11 +1,10 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "dos_services.h"
+#include "directory_machine.h"
 
 // DOS on a Linux host, with drives laid out the way a Wine-style prefix lays
 // them out: drive X: is the folder that the entry dosdevices/x: of the prefix
@@ -15,8 +14,9 @@
 // failure. The default drive is the one whose folder holds the working
 // directory (the innermost, when several do; C: when none does). The current
 // directories of the drives live in this object: folders of the host are only
-// looked at, never entered, so the process keeps its working directory.
-class host_machine : public dos_machine {
+// looked at, never entered, so the process keeps its working directory; they
+// keep the case of the folder names.
+class host_machine : public directory_machine {
 public:
     // prefix: the folder that holds dosdevices/. working_directory: an
     // absolute path, for the default drive and its current directory (its
@@ -27,33 +27,14 @@ public:
     // ignore SIGPIPE.
     host_machine(std::string prefix, const std::string& working_directory, int output_descriptor);
 
-    // The current directory of a drive, "\" for its root; folder names keep
-    // their case.
-    std::string current_directory(char letter) const;
-    char default_drive() const { return static_cast<char>('A' + default_drive_); }
-
-    void execute(dos_registers& registers) override;
-
 private:
-    struct outcome {
-        bool failed = false;
-        std::uint16_t value = 0;
-        bool critical = false;
-        critical_error_frame frame;
-    };
-
     std::string drive_entry(int drive) const;
-    bool drive_exists(int drive) const;
-    outcome change_directory(const char* path);
-    outcome get_current_directory(std::uint8_t drive_code, char* buffer) const;
-    outcome write(std::uint16_t handle, const void* data, std::uint16_t count) const;
-    void complete(dos_registers& registers, const outcome& result) const;
+    bool drive_exists(int drive) const override;
+    outcome enter(int drive, const std::string& directory) const override;
+    outcome write(std::uint16_t handle, const void* data, std::uint16_t count) const override;
 
     std::string prefix_;
     int output_descriptor_;
-    int default_drive_ = 2;
-    std::array<std::string, 26> current_directories_;
-    dos_interrupt_vector critical_error_vector_ = nullptr;
 };
 
 // True for the errors of a host call that DOS would meet as a critical error:

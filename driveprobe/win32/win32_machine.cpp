@@ -129,96 +129,30 @@ win32_machine::~win32_machine() {
     SetErrorMode(previous_error_mode_);
 }
 
-std::string win32_machine::current_directory(char letter) const {
-    const int drive = letter >= 'a' ? letter - 'a' : letter - 'A';
-    return current_directories_.at(drive);
-}
-
 bool win32_machine::drive_exists(int drive) const {
     return drive >= 0 && drive < 26 && (services_.drive_mask() >> drive & 1) != 0;
 }
 
-void win32_machine::execute(dos_registers& registers) {
-    const std::uint8_t function = registers.ax >> 8;
-    const std::uint8_t sub_value = registers.ax & 0xFF;
-    switch (function) {
-        case dos_set_interrupt_vector_function:
-            if (sub_value == dos_critical_error_interrupt) {
-                critical_error_vector_ = registers.vector;
-            }
-            return;
-        case dos_change_directory_function:
-            complete(registers, change_directory(static_cast<const char*>(registers.buffer)));
-            return;
-        case dos_get_current_directory_function:
-            complete(registers, get_current_directory(registers.dx & 0xFF,
-                                                      static_cast<char*>(registers.buffer)));
-            return;
-        case dos_write_function:
-            complete(registers, write(registers.bx, registers.buffer, registers.cx));
-            return;
-        case dos_get_verify_flag_function:
-            // Windows has no verify flag; DOS starts with it off.
-            registers.ax &= 0xFF00;
-            registers.carry = false;
-            return;
-        case dos_terminate_function:
-            // The process itself ends when main returns the status.
-            critical_error_vector_ = nullptr;
-            return;
-        default:
-            registers.ax = dos_error_invalid_function;
-            registers.carry = true;
-            return;
-    }
-}
-
-win32_machine::outcome win32_machine::change_directory(const char* path) {
-    // Every text of this routine is gone before it returns, so none is alive
-    // while complete raises a critical error.
-    const std::optional<drive_and_rest> split = split_drive(path, default_drive_);
-    if (!split || !drive_exists(split->drive)) {
-        return {true, dos_error_path_not_found, false, {}};
-    }
-    const std::optional<std::string> directory =
-        join_directory(current_directories_[split->drive], split->rest);
-    if (!directory) {
-        return {true, dos_error_path_not_found, false, {}};
-    }
-    std::optional<std::wstring> folder = wide_from_oem(*directory);
+win32_machine::outcome win32_machine::enter(int drive, const std::string& directory) const {
+    std::optional<std::wstring> folder = wide_from_oem(directory);
     if (!folder) {
-        return {true, dos_error_path_not_found, false, {}};
+        return failed_with(dos_error_path_not_found);
     }
-    folder->insert(0, {static_cast<wchar_t>(L'A' + split->drive), L':'});
+    folder->insert(0, {static_cast<wchar_t>(L'A' + drive), L':'});
     const DWORD error = services_.check_directory(folder->c_str());
     if (error == ERROR_SUCCESS) {
-        current_directories_[split->drive] = *directory;
-        return {};
+        return succeeded();
     }
     if (win32_error_is_critical(error)) {
-        critical_error_frame frame;
-        frame.ax = static_cast<std::uint16_t>(split->drive);
-        frame.di = win32_critical_error_code(error);
-        return {true, 0, true, frame};
+        return critical_error(static_cast<std::uint16_t>(drive), win32_critical_error_code(error));
     }
-    return {true, dos_error_path_not_found, false, {}};
-}
-
-win32_machine::outcome win32_machine::get_current_directory(std::uint8_t drive_code,
-                                                            char* buffer) const {
-    const int drive = drive_code == 0 ? default_drive_ : drive_code - 1;
-    if (!drive_exists(drive)) {
-        return {true, dos_error_invalid_drive, false, {}};
-    }
-    const std::string& current = current_directories_[drive];
-    std::memcpy(buffer, current.c_str() + 1, current.size());
-    return {};
+    return failed_with(dos_error_path_not_found);
 }
 
 win32_machine::outcome win32_machine::write(std::uint16_t handle, const void* data,
                                             std::uint16_t count) const {
     if (handle != dos_standard_output || output_ == nullptr || output_ == INVALID_HANDLE_VALUE) {
-        return {true, dos_error_invalid_handle, false, {}};
+        return failed_with(dos_error_invalid_handle);
     }
     const char* at = static_cast<const char*>(data);
     std::uint16_t written = 0;
@@ -234,32 +168,13 @@ win32_machine::outcome win32_machine::write(std::uint16_t handle, const void* da
         }
         const DWORD error = GetLastError();
         if (win32_error_is_critical(error)) {
-            critical_error_frame frame;
-            frame.ax = 0x8100;  // a character device, during a write
-            frame.di = win32_critical_error_code(error);
-            return {true, 0, true, frame};
+            // a character device, during a write
+            return critical_error(0x8100, win32_critical_error_code(error));
         }
-        return {true,
-                error == ERROR_INVALID_HANDLE ? dos_error_invalid_handle : dos_error_access_denied,
-                false,
-                {}};
+        return failed_with(error == ERROR_INVALID_HANDLE ? dos_error_invalid_handle
+                                                         : dos_error_access_denied);
     }
-    return {false, written, false, {}};
-}
-
-void win32_machine::complete(dos_registers& registers, const outcome& result) const {
-    if (result.critical) {
-        // Without a vector there is nobody to ask; the call fails as it does
-        // when a handler answers fail.
-        if (critical_error_vector_ != nullptr) {
-            (void)critical_error_vector_(result.frame);
-        }
-        registers.ax = dos_error_fail_on_critical_error;
-        registers.carry = true;
-        return;
-    }
-    registers.ax = result.value;
-    registers.carry = result.failed;
+    return succeeded(written);
 }
 
 bool win32_error_is_critical(DWORD error) {

@@ -2,11 +2,10 @@
 
 #include <windows.h>
 
-#include <array>
 #include <cstdint>
 #include <string>
 
-#include "dos_services.h"
+#include "directory_machine.h"
 
 // DOS on Windows. The drives are Windows' drive letters; the current
 // directory of each drive lives in this object, starting from the ones
@@ -17,7 +16,7 @@
 // raises a critical error; any other failure is a plain one. While the
 // machine exists, Windows' own critical-error box is switched off for the
 // process, so the program's handler is the only one that hears of such a
-// failure.
+// failure. Directory names are in the OEM code page, as DOS sees them.
 
 // The few platform calls the machine makes that depend on the drives
 // attached, so that a test can stand in for drives it cannot produce.
@@ -32,7 +31,7 @@ struct win32_drive_services {
 // The services of the running system.
 win32_drive_services win32_system_drive_services();
 
-class win32_machine : public dos_machine {
+class win32_machine : public directory_machine {
 public:
     // output: where handle 1 writes go (INVALID_HANDLE_VALUE or nullptr
     // when the process has no standard output; its writes then fail with
@@ -47,33 +46,14 @@ public:
     win32_machine(const win32_machine&) = delete;
     win32_machine& operator=(const win32_machine&) = delete;
 
-    // The current directory of a drive, "\" for its root, in the OEM code
-    // page.
-    std::string current_directory(char letter) const;
-    char default_drive() const { return static_cast<char>('A' + default_drive_); }
-
-    void execute(dos_registers& registers) override;
-
 private:
-    struct outcome {
-        bool failed = false;
-        std::uint16_t value = 0;
-        bool critical = false;
-        critical_error_frame frame;
-    };
-
-    bool drive_exists(int drive) const;
-    outcome change_directory(const char* path);
-    outcome get_current_directory(std::uint8_t drive_code, char* buffer) const;
-    outcome write(std::uint16_t handle, const void* data, std::uint16_t count) const;
-    void complete(dos_registers& registers, const outcome& result) const;
+    bool drive_exists(int drive) const override;
+    outcome enter(int drive, const std::string& directory) const override;
+    outcome write(std::uint16_t handle, const void* data, std::uint16_t count) const override;
 
     HANDLE output_;
     win32_drive_services services_;
     UINT previous_error_mode_;
-    int default_drive_ = 2;
-    std::array<std::string, 26> current_directories_;
-    dos_interrupt_vector critical_error_vector_ = nullptr;
 };
 
 // True for the platform errors that DOS would meet as a critical error: the
