@@ -37,7 +37,6 @@
 // The runner exits with 0 when every observation held and the program
 // ended with the scenario, 1 otherwise, naming each failed line.
 
-#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <iostream>
@@ -220,13 +219,9 @@ private:
         } else if (what == "focus" && w.size() == 3) {
             ExpectFocus(line, w[2]);
         } else if (what == "box" && w.size() == 7 && w[3] == "caption" && w[5] == "style") {
-            ExpectBox(line, w[2], w[4], w[6]);
+            scenario::ExpectBox(line, ShownBoxes(), boxesSeen_, verdict_);
         } else if (what == "no" && w.size() == 3 && w[2] == "box") {
-            if (model::MessageBoxes().size() > boxesSeen_) {
-                Fail(line.number,
-                     "a box " + Quoted(model::MessageBoxes()[boxesSeen_].text) + " was shown");
-                boxesSeen_ = model::MessageBoxes().size();
-            }
+            scenario::ExpectNoBox(line, ShownBoxes(), boxesSeen_, verdict_);
         } else if ((what == "checked" || what == "unchecked") && w.size() == 3) {
             if (const auto state = StateOfControl(line, w[2]);
                 state && (state->check == 1) != (what == "checked")) {
@@ -294,22 +289,12 @@ private:
         }
     }
 
-    void ExpectBox(const Line& line, const std::string& text, const std::string& caption,
-                   const std::string& style) {
-        const auto& boxes = model::MessageBoxes();
-        if (boxesSeen_ >= boxes.size()) {
-            Fail(line.number, "no further message box was shown");
-            return;
+    static std::vector<scenario::BoxSeen> ShownBoxes() {
+        std::vector<scenario::BoxSeen> shown;
+        for (const model::MessageBoxRecord& box : model::MessageBoxes()) {
+            shown.push_back({box.text, box.caption, box.style});
         }
-        const model::MessageBoxRecord& box = boxes[boxesSeen_++];
-        const auto expectedStyle = scenario::ParseNumber(style);
-        if (box.text != text || box.caption != caption || !expectedStyle ||
-            static_cast<unsigned>(*expectedStyle) != box.style) {
-            char actualStyle[16];
-            std::snprintf(actualStyle, sizeof actualStyle, "0x%04X", box.style);
-            Fail(line.number, "the box was " + Quoted(box.text) + " caption " +
-                                  Quoted(box.caption) + " style " + actualStyle);
-        }
+        return shown;
     }
 
     std::vector<Line> lines_;

@@ -1,6 +1,7 @@
 #include "scenario_script.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -177,6 +178,31 @@ std::vector<std::string> MenuPath(const Line& line) {
 
 bool IsExitExpectation(const Line& line) {
     return line.words.size() == 3 && line.words[0] == "expect" && line.words[1] == "exit";
+}
+
+void ExpectBox(const Line& line, const std::vector<BoxSeen>& shown, std::size_t& expected,
+               Verdict& verdict) {
+    if (expected >= shown.size()) {
+        verdict.Fail(line.number, "no further message box was shown");
+        return;
+    }
+    const BoxSeen& box = shown[expected++];
+    const auto style = ParseNumber(line.words[6]);
+    if (box.text != line.words[2] || box.caption != line.words[4] || !style ||
+        static_cast<unsigned>(*style) != box.style) {
+        char actualStyle[16];
+        std::snprintf(actualStyle, sizeof actualStyle, "0x%04X", box.style);
+        verdict.Fail(line.number, "the box was " + Quoted(box.text) + " caption " +
+                                      Quoted(box.caption) + " style " + actualStyle);
+    }
+}
+
+void ExpectNoBox(const Line& line, const std::vector<BoxSeen>& shown, std::size_t& expected,
+                 Verdict& verdict) {
+    if (shown.size() > expected) {
+        verdict.Fail(line.number, "a box " + Quoted(shown[expected].text) + " was shown");
+        expected = shown.size();
+    }
 }
 
 void Verdict::Fail(int lineNumber, const std::string& what) {

@@ -41,6 +41,24 @@ std::vector<std::string> MenuPath(const Line& line);
 // "expect exit N", the scenario's last word on the program.
 bool IsExitExpectation(const Line& line);
 
+// A message box as a player saw it.
+struct BoxSeen {
+    std::string text;
+    std::string caption;
+    unsigned style = 0;
+};
+
+class Verdict;
+
+// "expect box TEXT caption CAPTION style STYLE" against the boxes shown so
+// far, in order of opening: the next one not yet expected, which expected
+// counts.
+void ExpectBox(const Line& line, const std::vector<BoxSeen>& shown, std::size_t& expected,
+               Verdict& verdict);
+// "expect no box": none shown beyond those expected.
+void ExpectNoBox(const Line& line, const std::vector<BoxSeen>& shown, std::size_t& expected,
+                 Verdict& verdict);
+
 // The failures of one scenario as it plays, printed as they are found.
 class Verdict {
 public:

@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -123,13 +122,6 @@ bool IsMessageBox(HWND window) {
     return IsDialogWindow(window) && !IsProgramDialog(window);
 }
 
-// A message box as the player saw it.
-struct BoxRecord {
-    std::string text;
-    std::string caption;
-    unsigned style = 0;
-};
-
 // The box's style, read back from its window: the buttons it has and the
 // icon it shows.
 unsigned StyleOf(HWND box) {
@@ -164,8 +156,8 @@ unsigned StyleOf(HWND box) {
     return style;
 }
 
-BoxRecord RecordOf(HWND box) {
-    BoxRecord record{"", TextOf(box), StyleOf(box)};
+scenario::BoxSeen RecordOf(HWND box) {
+    scenario::BoxSeen record{"", TextOf(box), StyleOf(box)};
     for (HWND child : ChildrenOf(box)) {
         const LONG style = GetWindowLongA(child, GWL_STYLE);
         if (ClassOf(child) == "Static" && (style & SS_TYPEMASK) != SS_ICON) {
@@ -321,15 +313,6 @@ private:
     HWND TopDialog() const {
         for (HWND window : ThreadWindows(programThread_)) {
             if (IsProgramDialog(window)) {
-                return window;
-            }
-        }
-        return nullptr;
-    }
-
-    HWND MainWindow() const {
-        for (HWND window : ThreadWindows(programThread_)) {
-            if (ClassOf(window) == "KestrelTestWindow") {
                 return window;
             }
         }
@@ -500,12 +483,9 @@ private:
         } else if (what == "focus" && w.size() == 3) {
             ExpectFocus(line, w[2]);
         } else if (what == "box" && w.size() == 7 && w[3] == "caption" && w[5] == "style") {
-            ExpectBox(line, w[2], w[4], w[6]);
+            scenario::ExpectBox(line, boxes_, boxesSeen_, verdict_);
         } else if (what == "no" && w.size() == 3 && w[2] == "box") {
-            if (boxes_.size() > boxesSeen_) {
-                Fail(line, "a box " + Quoted(boxes_[boxesSeen_].text) + " was shown");
-                boxesSeen_ = boxes_.size();
-            }
+            scenario::ExpectNoBox(line, boxes_, boxesSeen_, verdict_);
         } else if ((what == "checked" || what == "unchecked") && w.size() == 3) {
             if (HWND control = Control(line, w[2])) {
                 const auto check = Query(control, BM_GETCHECK);
@@ -592,23 +572,6 @@ private:
         }
     }
 
-    void ExpectBox(const Line& line, const std::string& text, const std::string& caption,
-                   const std::string& style) {
-        if (boxesSeen_ >= boxes_.size()) {
-            Fail(line, "no further message box was shown");
-            return;
-        }
-        const BoxRecord& box = boxes_[boxesSeen_++];
-        const auto expectedStyle = scenario::ParseNumber(style);
-        if (box.text != text || box.caption != caption || !expectedStyle ||
-            static_cast<unsigned>(*expectedStyle) != box.style) {
-            char actualStyle[16];
-            std::snprintf(actualStyle, sizeof actualStyle, "0x%04X", box.style);
-            Fail(line, "the box was " + Quoted(box.text) + " caption " + Quoted(box.caption) +
-                           " style " + actualStyle);
-        }
-    }
-
     std::vector<Line> lines_;
     scenario::Verdict verdict_;
     DWORD programThread_;
@@ -616,7 +579,7 @@ private:
     std::thread thread_;
     std::size_t next_ = 0;
     std::atomic<bool> ended_ = false;
-    std::vector<BoxRecord> boxes_;
+    std::vector<scenario::BoxSeen> boxes_;
     std::set<HWND> openBoxes_;
     std::size_t boxesSeen_ = 0;
 };
