@@ -11,6 +11,10 @@
 # start without a terminal, in one that is too small or with a terminal type
 # that cannot address the cursor.
 #
+# One tmux server serves the whole run. A step gives up at once when kestrel
+# has ended or its session is gone, and the run stops at once, saying so,
+# when the tmux server is gone.
+#
 # Usage: kestrel_in_tmux.sh PATH-TO-KESTREL
 set -uo pipefail
 
@@ -22,47 +26,108 @@ fi
 
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 work=$(mktemp -d)
+socket=$work/tmux.socket
 
-tmux_() { tmux -S "$work/tmux.socket" -f /dev/null "$@"; }
+# One tmux server serves the whole run. Each case has a session of its own,
+# and beside them a keeper session stays from the first case to the last, so
+# ending a case never takes the server down under the next case's commands;
+# the server is also told not to exit when it has no session. The keeper ends
+# the server when this script is gone, however it ended.
+tmux_raw() { tmux -S "$socket" -f /dev/null "$@"; }
+server_answers() { tmux_raw show-options -s -v exit-empty >/dev/null 2>&1; }
+
+# Stops the whole run at once with the reason, also from inside a command
+# substitution or a pipeline: the message goes to the run's own output, and a
+# subshell tells the script itself to end.
+exec 3>&1
+abort() {
+    echo "FAILED: $*" >&3
+    echo "the run stopped here; $((${failures:-0} + 1)) check(s) failed" >&3
+    [ "$BASHPID" = "$$" ] || kill -USR1 "$$"
+    exit 1
+}
+trap 'exit 1' USR1
+
+# Every tmux command of the cases goes through here: when one fails because
+# the server no longer answers, nothing later can pass, so the run ends.
+tmux_() {
+    tmux_raw "$@" && return 0
+    local status=$?
+    server_answers || abort "the tmux server is gone (tmux $1 found no server on its socket)"
+    return $status
+}
+
 cleanup() {
-    tmux_ kill-server >/dev/null 2>&1
+    tmux_raw kill-server >/dev/null 2>&1
     rm -rf "$work"
 }
 trap cleanup EXIT
 
+tmux_raw new-session -d -s keeper -x 20 -y 5 \
+    "tail --pid=$$ -f /dev/null; tmux -S '$socket' kill-server" \; set -s exit-empty off ||
+    abort "tmux does not start a server"
+
 failures=0
+reason=
 fail() {
-    echo "FAILED: $*"
+    echo "FAILED: $*${reason:+ ($reason)}"
+    reason=
     echo "--- screen:"
-    tmux_ capture-pane -p -t kestrel 2>/dev/null
+    tmux_raw capture-pane -p -t kestrel 2>/dev/null
     echo "---"
     failures=$((failures + 1))
 }
 
 screen() { tmux_ capture-pane -p -t kestrel; }
+shows() {
+    local text
+    text=$(screen) || return 1
+    grep -Eq -- "$1" <<<"$text"
+}
+lacks() {
+    local text
+    text=$(screen) || return 1
+    ! grep -Eq -- "$1" <<<"$text"
+}
 
-# Polls the screen until the extended regular expression matches a line
-# (or, with "!", until no line matches). Up to 60 seconds: kestrel may run
-# under the sanitizers on a busy machine.
-wait_for() {
-    local negate=0
-    if [ "$1" = "!" ]; then
-        negate=1
-        shift
-    fi
-    local pattern=$1
+# kestrel has ended and the screen is final: the shell's line after it shows.
+ended() { [ -s "$work/status" ] && shows "kestrel ended with status"; }
+
+# Polls until the command succeeds, for up to 60 seconds: kestrel may run
+# under the sanitizers on a busy machine. Gives up at once when nothing can
+# change any more, because kestrel has ended or its session is gone, and
+# leaves the reason for fail.
+wait_until() {
     for _ in $(seq 1 600); do
-        if screen | grep -Eq -- "$pattern"; then
-            [ $negate -eq 0 ] && return 0
-        else
-            [ $negate -eq 1 ] && return 0
+        "$@" && return 0
+        if ! screen >/dev/null; then
+            reason="kestrel's tmux session is gone"
+            return 1
+        fi
+        if ended; then
+            "$@" && return 0
+            reason="kestrel has ended with status $(cat "$work/status")"
+            return 1
         fi
         sleep 0.1
     done
+    reason="not so within 60 seconds"
     return 1
 }
 
+# Waits until the extended regular expression matches a line of the screen
+# (or, with "!", until no line matches).
+wait_for() {
+    if [ "$1" = "!" ]; then
+        wait_until lacks "$2"
+    else
+        wait_until shows "$1"
+    fi
+}
+
 keys() { tmux_ send-keys -t kestrel "$@"; }
+cursor() { tmux_ display-message -p -t kestrel '#{cursor_x},#{cursor_y}'; }
+cursor_is() { [ "$(cursor)" = "$1" ]; }
 
 # Prints the column and row (from 0) of the text's first appearance on the
 # screen, counting characters, not bytes.
@@ -88,12 +153,32 @@ click_on() {
     tmux_ send-keys -t kestrel -l $'\e'"[<0;$((column + 1));$((row + 1))m"
 }
 
+# Ends the current case's session and waits until its shell and kestrel are
+# gone, so that nothing of it writes into the next case's files.
+end_session() {
+    local shell_pid pid
+    tmux_ has-session -t kestrel 2>/dev/null || return 0
+    shell_pid=$(tmux_ display-message -p -t kestrel '#{pane_pid}')
+    tmux_ kill-session -t kestrel
+    for pid in "$shell_pid" $(cat "$work/pid" 2>/dev/null); do
+        for _ in $(seq 1 600); do
+            kill -0 "$pid" 2>/dev/null || continue 2
+            sleep 0.1
+        done
+        abort "the last case's kestrel or its shell did not end on SIGHUP"
+    done
+}
+
+# Starts kestrel in a session of its own; the shell around it notes its
+# process number, its standard error and, once its line is shown, its status.
 start_session() {
     local columns=$1 rows=$2 term=${3:-xterm-256color}
+    end_session
     cat >"$work/run.sh" <<SCRIPT
 bash -c 'echo \$\$ >"$work/pid"; exec "$kestrel"' 2>"$work/stderr"
-echo \$? >"$work/status"
-echo "kestrel ended with status \$(cat "$work/status")"
+status=\$?
+echo "kestrel ended with status \$status"
+echo \$status >"$work/status"
 exec sleep 600
 SCRIPT
     rm -f "$work/status" "$work/pid"
@@ -101,13 +186,8 @@ SCRIPT
         "env TERM=$term LANG=C.UTF-8 bash $work/run.sh"
 }
 
-wait_for_status() {
-    for _ in $(seq 1 600); do
-        [ -s "$work/status" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
+# Waits until kestrel has ended and its screen is final.
+wait_for_status() { wait_until ended; }
 
 # --- Without a terminal kestrel says why and does not start.
 "$kestrel" </dev/null >"$work/no-terminal.out" 2>"$work/no-terminal.err"
@@ -123,7 +203,7 @@ if ! wait_for_status; then
 elif [ "$(cat "$work/status")" != 2 ] || ! grep -q "needs at least" "$work/stderr"; then
     fail "kestrel in a 40x12 terminal: status $(cat "$work/status"), message: $(cat "$work/stderr")"
 fi
-tmux_ kill-session -t kestrel
+end_session
 
 # --- A terminal type without cursor addressing, or one unknown here, is
 # refused like a terminal that is too small.
@@ -134,7 +214,7 @@ for term in dumb no-such-terminal; do
     elif [ "$(cat "$work/status")" != 2 ] || ! grep -q "cannot be used" "$work/stderr"; then
         fail "kestrel with TERM=$term: status $(cat "$work/status"), message: $(cat "$work/stderr")"
     fi
-    tmux_ kill-session -t kestrel
+    end_session
 done
 
 # --- The typical interaction.
@@ -152,9 +232,8 @@ wait_for "Picture: +12:" || fail "1 and 2 typed into the Picture field show 12:"
 # The terminal's cursor stands at the caret, just after "12:".
 read -r column row < <(locate "12:")
 expected_cursor="$((column + 3)),$row"
-actual_cursor=$(tmux_ display-message -p -t kestrel '#{cursor_x},#{cursor_y}')
-[ "$actual_cursor" = "$expected_cursor" ] ||
-    fail "the cursor is at $actual_cursor, not at the Picture field's caret $expected_cursor"
+wait_until cursor_is "$expected_cursor" ||
+    fail "the cursor is at $(cursor), not at the Picture field's caret $expected_cursor"
 
 keys Tab
 wait_for "Input does not conform to picture:" && wait_for "##:## \{a,p\}m" ||
@@ -193,7 +272,7 @@ fi
 
 # --- A signal ends kestrel the signal's way and gives the terminal back.
 for signal in INT TERM HUP; do
-    tmux_ kill-session -t kestrel
+    end_session
     start_session 100 32
     wait_for "Validator Test" || fail "kestrel starts again for SIG$signal"
     kill -"$signal" "$(cat "$work/pid")"
@@ -212,7 +291,7 @@ done
 # --- What a person runs into: a text longer than its field, the clipboard
 # keys and Ctrl+C, the Change Case list, the key line, keys that the terminal
 # description lacks and mouse reports that kestrel ignores.
-tmux_ kill-session -t kestrel
+end_session
 start_session 80 24
 wait_for "Validator Test" || fail "kestrel starts for the person's session"
 keys M-f
@@ -225,15 +304,13 @@ still_running() {
     sleep 0.5
     [ ! -s "$work/status" ] && wait_for "Stand Clear!"
 }
-cursor() { tmux_ display-message -p -t kestrel '#{cursor_x},#{cursor_y}'; }
-
 # The Required field shows 16 of its 19 characters: the text scrolls, the
 # caret stays in view, and a mark tells of the hidden start.
 keys M-q
 keys -l "abcdefghijklmnopqrs"
 wait_for "Required: +◂fghijklmnopqrs( |│)" || fail "a long text scrolls to show its end and marks the hidden start"
 read -r column row < <(locate "fghijklmnopqrs")
-[ "$(cursor)" = "$((column + 14)),$row" ] || fail "the cursor is at $(cursor), not after the last character"
+wait_until cursor_is "$((column + 14)),$row" || fail "the cursor is at $(cursor), not after the last character"
 keys BSpace
 wait_for "Required: +◂efghijklmnopqr( |│)" || fail "Backspace removes the last character in view"
 # tmux sends Home as ESC [ 1 ~, which the xterm-256color description lacks.
@@ -241,15 +318,14 @@ keys Home
 wait_for "Required: +abcdefghijklmno▸" || fail "Home shows the start and marks the hidden end"
 still_running || fail "Home closed the dialog or ended kestrel"
 read -r column row < <(locate "abcdefghijklmno▸")
-[ "$(cursor)" = "$column,$row" ] || fail "after Home the cursor is at $(cursor), not at the field's start"
+wait_until cursor_is "$column,$row" || fail "after Home the cursor is at $(cursor), not at the field's start"
 # Back to the end and five to the left: the cursor stands on the n, in the
 # middle of the scrolled text.
 keys End Left Left Left Left Left
 wait_for "Required: +◂efghijklmnopqr( |│)" || fail "End scrolls back to the end"
 read -r column row < <(locate "efghijklmnopqr")
 expected_cursor="$((column + 9)),$row"
-for _ in $(seq 1 50); do [ "$(cursor)" = "$expected_cursor" ] && break; sleep 0.1; done
-[ "$(cursor)" = "$expected_cursor" ] || fail "the cursor is at $(cursor), not at the caret $expected_cursor"
+wait_until cursor_is "$expected_cursor" || fail "the cursor is at $(cursor), not at the caret $expected_cursor"
 
 # Ctrl+C copies and no longer ends kestrel; a paste goes through the
 # field's typing check.
@@ -267,11 +343,12 @@ wait_for "│•Upper +│" && wait_for "│ Mixed +│" && wait_for "└─+┘
     fail "the open list has a frame and marks the chosen entry"
 wait_for "Up/Down Choose +Enter/F4/Esc Close list .*Ctrl\+Q Close" || fail "the key line shows the list's keys"
 keys Down
-for _ in $(seq 1 50); do
-    tmux_ capture-pane -e -p -t kestrel | grep -q $'\e\[7m•Lower' && break
-    sleep 0.1
-done
-tmux_ capture-pane -e -p -t kestrel | grep -q $'\e\[7m•Lower' || fail "Down chooses Lower, marked in reverse video"
+reverse_lower() {
+    local text
+    text=$(tmux_ capture-pane -e -p -t kestrel) || return 1
+    grep -q $'\e\[7m•Lower' <<<"$text"
+}
+wait_until reverse_lower || fail "Down chooses Lower, marked in reverse video"
 keys Escape
 wait_for ! "│•Upper" || fail "Escape closes the list"
 still_running || fail "Escape on the list closed the dialog"
@@ -300,7 +377,7 @@ keys C-q
 wait_for_status && [ "$(cat "$work/status")" = 0 ] || fail "Ctrl+Q ends kestrel with status 0 after the session"
 
 # --- Under TERM=vt220, whose description names ESC [ 1 ~ Find, Home is Home.
-tmux_ kill-session -t kestrel
+end_session
 start_session 80 24 vt220
 wait_for "Validator Test" || fail "kestrel starts with TERM=vt220"
 keys M-f
