@@ -11,42 +11,39 @@ std::uintptr_t nextHandleValue = 0x10000;
 std::unique_ptr<ModelState> instance;
 }  // namespace
 
-ModelState::ModelState() {
+ModelState* ModelState::instance_ = nullptr;
+
+ModelState::ModelState() : firstHandle_(nextHandleValue) {
     classes["EDIT"] = &EditControlModel::Procedure;
     classes["BUTTON"] = &ButtonModel::Procedure;
     classes["STATIC"] = &ButtonModel::StaticProcedure;
     classes["COMBOBOX"] = &ComboBoxModel::Procedure;
 }
 
-ModelState& ModelState::Get() {
-    if (!instance) {
-        instance.reset(new ModelState());
-    }
-    return *instance;
+ModelState& ModelState::Made() {
+    Reset();
+    return *instance_;
 }
 
+// The new state is the instance before the old one goes, as before.
 void ModelState::Reset() {
-    instance.reset(new ModelState());
-}
-
-ModelWindow* ModelState::Find(WindowHandle window) {
-    const auto found = live_.find(window);
-    return found == live_.end() ? nullptr : found->second;
+    std::unique_ptr<ModelState> fresh(new ModelState());
+    instance_ = fresh.get();
+    instance = std::move(fresh);
 }
 
 ModelWindow& ModelState::Create() {
-    nextHandleValue += 0x10;
+    // Handles follow one another by HandleStep within a state (see Find).
+    nextHandleValue += HandleStep;
     auto window = std::make_unique<ModelWindow>();
     window->handle = reinterpret_cast<WindowHandle>(nextHandleValue);
     ModelWindow& result = *window;
-    live_[result.handle] = &result;
     all_.push_back(std::move(window));
     return result;
 }
 
 void ModelState::Forget(ModelWindow& window) {
     window.destroyed = true;
-    live_.erase(window.handle);
     if (ModelWindow* parentWindow = Find(window.parent)) {
         std::erase(parentWindow->children, window.handle);
     }

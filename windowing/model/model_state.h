@@ -19,11 +19,23 @@ namespace model {
 // replaces it with a fresh one without sending any message.
 class ModelState {
 public:
-    static ModelState& Get();
+    static ModelState& Get() { return instance_ != nullptr ? *instance_ : Made(); }
     static void Reset();
 
-    // The live window for a handle, or none when the handle is stale.
-    ModelWindow* Find(WindowHandle window);
+    // The live window for a handle, or none when the handle is stale. In
+    // constant time: the handles of one state are firstHandle_ plus
+    // HandleStep times one more than the window's index in all_, and a
+    // handle is never given twice in a run (not even across Reset), so the
+    // index names the window and its mark says whether it is still live.
+    ModelWindow* Find(WindowHandle window) {
+        const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(window) - firstHandle_;
+        const std::uintptr_t index = offset / HandleStep - 1;
+        if (offset % HandleStep != 0 || index >= all_.size()) {
+            return nullptr;  // null, not a window handle, or another state's
+        }
+        ModelWindow* found = all_[index].get();
+        return found->destroyed ? nullptr : found;
+    }
     ModelWindow& Create();
     // Marks the window destroyed and unlinks it from its parent and the
     // top-level list; the record itself stays until Reset().
@@ -59,8 +71,16 @@ public:
     std::vector<std::unique_ptr<std::vector<MenuItemState>>> menus;
 
 private:
+    static constexpr std::uintptr_t HandleStep = 0x10;
+
     ModelState();
-    std::map<WindowHandle, ModelWindow*> live_;
+    // Makes the instance on first use.
+    static ModelState& Made();
+
+    static ModelState* instance_;
+    // The value just below the first handle this state gives.
+    std::uintptr_t firstHandle_;
+    // Every window made since the state was, live or destroyed, by handle.
     std::vector<std::unique_ptr<ModelWindow>> all_;
 };
 
