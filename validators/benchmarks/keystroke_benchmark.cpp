@@ -1,0 +1,117 @@
+// A character typed into kestrel's Picture field through the model, beside
+// the bare check that the field makes of it. kestrel runs on the model as in
+// the scenarios: File > Test, Alt+P to the Picture field, then the user
+// types "12:30 p" (the field fills the colon, the space and the "m") and
+// takes it back with Backspace, over and over. The model asks for the next
+// input only once the last one is fully handled, so the time from handing
+// out a typed character to the next request is what that keystroke cost:
+// the key's messages, the control's insertion, the field's check with
+// filling and the text written back.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model.h"
+#include "picture_validator.h"
+#include "resource_script.h"
+#include "validator_test_app.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// "12:30 pm" typed as the user does (the field fills ':', ' ' and 'm').
+constexpr const char* Typed = "1230p";
+constexpr int TestCommand = 101;  // File > Test in kestrel's menu
+
+class TypingUser : public model::InputSource {
+public:
+    explicit TypingUser(long keystrokes) : left_(keystrokes) {}
+
+    std::optional<model::Input> NextInput() override {
+        const Clock::time_point now = Clock::now();
+        if (timing_) {
+            typingTime_ += now - handedOut_;
+            timing_ = false;
+        }
+        if (!started_) {
+            started_ = true;
+            pending_ = {model::ChooseMenu(TestCommand), model::KeyPress('P', false, true)};
+        }
+        if (next_ < pending_.size()) {
+            return pending_[next_++];
+        }
+        if (left_ == 0) {
+            return std::nullopt;  // the dialog and the program end
+        }
+        // One cycle: the five characters, then eight Backspaces.
+        if (position_ < 5) {
+            --left_;
+            timing_ = true;
+            handedOut_ = Clock::now();
+            return model::TypedCharacter(static_cast<unsigned char>(Typed[position_++]));
+        }
+        if (++position_ == 5 + 8) {
+            position_ = 0;
+        }
+        return model::KeyPress(platform::VK_BACK);
+    }
+
+    Clock::duration TypingTime() const { return typingTime_; }
+
+private:
+    long left_;
+    bool started_ = false;
+    bool timing_ = false;
+    int position_ = 0;
+    std::vector<model::Input> pending_;
+    std::size_t next_ = 0;
+    Clock::time_point handedOut_{};
+    Clock::duration typingTime_{};
+};
+
+// Each iteration is one session of kestrel with 10,000 typed characters;
+// the counter is the time per character.
+void KeystrokeThroughModel(benchmark::State& state) {
+    constexpr long Keystrokes = 10000;
+    Clock::duration total{};
+    for (auto _ : state) {
+        model::Reset();
+        if (!model::LoadResourceScript(KestrelResourceScript)) {
+            state.SkipWithError("kestrel's resource script does not load");
+            return;
+        }
+        TypingUser user(Keystrokes);
+        model::SetInputSource(&user);
+        benchmark::DoNotOptimize(RunKestrel());
+        model::SetInputSource(nullptr);
+        total += user.TypingTime();
+    }
+    state.counters["keystroke_ns"] = std::chrono::duration<double, std::nano>(total).count() /
+                                     (static_cast<double>(state.iterations()) * Keystrokes);
+}
+BENCHMARK(KeystrokeThroughModel)->Unit(benchmark::kMillisecond);
+
+// The checks those keystrokes make, alone: the field hands the whole new
+// text to CheckPartial with filling on.
+void KeystrokeBareCheck(benchmark::State& state) {
+    PictureValidator validator(ShortString("##:## {a,p}m"), true);
+    const ShortString texts[] = {ShortString("1"), ShortString("12"), ShortString("12:3"),
+                                 ShortString("12:30"), ShortString("12:30 p")};
+    for (auto _ : state) {
+        for (const ShortString& text : texts) {
+            ShortString copy = text;
+            benchmark::DoNotOptimize(validator.CheckPartial(copy, false));
+            benchmark::DoNotOptimize(copy);
+        }
+    }
+    state.counters["check_ns"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 5,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(KeystrokeBareCheck);
+
+}  // namespace
