@@ -142,14 +142,18 @@ inline constexpr std::uint32_t DS_SETFONT = 0x00000040;
 inline constexpr std::uint32_t DS_MODALFRAME = 0x00000080;
 inline constexpr std::uint32_t BS_PUSHBUTTON = 0x00000000;
 inline constexpr std::uint32_t BS_DEFPUSHBUTTON = 0x00000001;
+inline constexpr std::uint32_t BS_CHECKBOX = 0x00000002;
 inline constexpr std::uint32_t BS_AUTOCHECKBOX = 0x00000003;
 inline constexpr std::uint32_t BS_GROUPBOX = 0x00000007;
+inline constexpr std::uint32_t CBS_SIMPLE = 0x00000001;
 inline constexpr std::uint32_t CBS_DROPDOWNLIST = 0x00000003;
 inline constexpr std::uint32_t CBS_SORT = 0x00000100;
 inline constexpr std::uint32_t ES_LEFT = 0x00000000;
 inline constexpr std::uint32_t ES_MULTILINE = 0x00000004;
 inline constexpr std::uint32_t ES_AUTOHSCROLL = 0x00000080;
 inline constexpr std::uint32_t SS_LEFT = 0x00000000;
+inline constexpr std::uint32_t SS_CENTER = 0x00000001;
+inline constexpr std::uint32_t SS_RIGHT = 0x00000002;
 
 // Window class styles and stock resources.
 inline constexpr unsigned CS_VREDRAW = 0x0001;

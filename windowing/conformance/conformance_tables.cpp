@@ -27,7 +27,7 @@ std::vector<Table> AllTables() {
             EditNotificationsTable(), EditLengthTable(),   EditClipboardTable(),
             CheckBoxTable(),          DropDownListTable(), DialogKeysTable(),
             MnemonicsTable(),         ArrivalTable(),      FocusTable(),
-            MessageBoxFocusTable(),   KeyMessagesTable()};
+            MessageBoxFocusTable(),   KeyMessagesTable(),  ShortFormsTable()};
 }
 
 }  // namespace conformance

@@ -46,6 +46,7 @@ Table ArrivalTable();
 Table FocusTable();
 Table MessageBoxFocusTable();
 Table KeyMessagesTable();
+Table ShortFormsTable();
 
 // Every table above, in that order.
 std::vector<Table> AllTables();

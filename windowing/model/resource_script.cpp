@@ -30,10 +30,11 @@ public:
     bool failed() const { return failed_; }
     const std::string& error() const { return error_; }
 
-    bool Fail(const std::string& reason) {
+    bool Fail(const std::string& reason) { return FailAt(current_.line, reason); }
+    bool FailAt(int line, const std::string& reason) {
         if (!failed_) {
             failed_ = true;
-            error_ = "line " + std::to_string(current_.line) + ": " + reason;
+            error_ = "line " + std::to_string(line) + ": " + reason;
         }
         return false;
     }
@@ -73,6 +74,28 @@ public:
             value = *value | *next;
         }
         return value;
+    }
+
+    // A style: numbers joined with '|', each adding its bits to start or,
+    // after NOT, taking them away, from left to right.
+    std::optional<std::uint32_t> ExpectStyle(std::uint32_t start) {
+        std::uint32_t style = start;
+        while (true) {
+            const bool remove = IsWord("NOT");
+            if (remove) {
+                Advance();
+            }
+            const std::optional<long> bits = Term();
+            if (!bits) {
+                return std::nullopt;
+            }
+            const auto value = static_cast<std::uint32_t>(*bits);
+            style = remove ? style & ~value : style | value;
+            if (!IsSymbol('|')) {
+                return style;
+            }
+            Advance();
+        }
     }
 
     bool ExpectBegin() {
@@ -252,32 +275,95 @@ bool IsMemoryAttribute(const Reader& reader) {
            reader.IsWord("IMPURE");
 }
 
-bool ReadControl(Reader& reader, ControlTemplate& control) {
-    if (!reader.IsWord("CONTROL")) {
-        return reader.Fail("expected CONTROL or END");
+// The statements that make a control: the class of the control, whether a
+// text comes first, the style bits it always has and those it has only when
+// the statement writes no style. These are windres's readings: a label's
+// WS_GROUP and a combo box's CBS_SIMPLE | WS_TABSTOP go once a style is
+// written, the other defaults stay and a written style adds to them.
+struct ControlStatement {
+    const char* keyword;
+    const char* className;  // null for CONTROL, which names its class
+    bool hasText;
+    std::uint32_t style;
+    std::uint32_t styleWhenNoneWritten;
+};
+
+constexpr ControlStatement controlStatements[] = {
+    {"CONTROL", nullptr, true, 0, 0},
+    {"LTEXT", "STATIC", true, platform::SS_LEFT, platform::WS_GROUP},
+    {"RTEXT", "STATIC", true, platform::SS_RIGHT, platform::WS_GROUP},
+    {"CTEXT", "STATIC", true, platform::SS_CENTER, platform::WS_GROUP},
+    {"EDITTEXT", "EDIT", false, platform::ES_LEFT | platform::WS_BORDER | platform::WS_TABSTOP, 0},
+    {"PUSHBUTTON", "BUTTON", true, platform::BS_PUSHBUTTON | platform::WS_TABSTOP, 0},
+    {"DEFPUSHBUTTON", "BUTTON", true, platform::BS_DEFPUSHBUTTON | platform::WS_TABSTOP, 0},
+    {"CHECKBOX", "BUTTON", true, platform::BS_CHECKBOX | platform::WS_TABSTOP, 0},
+    {"AUTOCHECKBOX", "BUTTON", true, platform::BS_AUTOCHECKBOX | platform::WS_TABSTOP, 0},
+    {"GROUPBOX", "BUTTON", true, platform::BS_GROUPBOX, 0},
+    {"COMBOBOX", "COMBOBOX", false, 0, platform::CBS_SIMPLE | platform::WS_TABSTOP},
+};
+
+// Control statements of the resource language whose controls the model has
+// not got.
+constexpr const char* unsupportedStatements[] = {
+    "LISTBOX",   "RADIOBUTTON", "AUTORADIOBUTTON", "STATE3", "AUTO3STATE", "PUSHBOX",
+    "SCROLLBAR", "ICON",        "USERBUTTON",      "HEDIT",  "IEDIT",      "BEDIT",
+};
+
+const ControlStatement* FindControlStatement(const Reader& reader) {
+    for (const ControlStatement& statement : controlStatements) {
+        if (reader.IsWord(statement.keyword)) {
+            return &statement;
+        }
     }
-    reader.Take();
-    const std::optional<std::string> text = reader.ExpectString();
-    if (!text || !reader.ExpectSymbol(',')) {
-        return false;
+    return nullptr;
+}
+
+bool ReadControl(Reader& reader, ControlTemplate& control, bool extended) {
+    const ControlStatement* statement = FindControlStatement(reader);
+    if (statement == nullptr) {
+        for (const char* unsupported : unsupportedStatements) {
+            if (reader.IsWord(unsupported)) {
+                return reader.Fail(std::string(unsupported) + " controls are not supported");
+            }
+        }
+        return reader.Fail("expected a control statement or END");
+    }
+    const int line = reader.Take().line;
+    if (statement->hasText) {
+        const std::optional<std::string> text = reader.ExpectString();
+        if (!text || !reader.ExpectSymbol(',')) {
+            return false;
+        }
+        control.text = *text;
     }
     const std::optional<long> id = reader.ExpectNumber();
-    if (!id || !reader.ExpectSymbol(',')) {
+    if (!id) {
         return false;
     }
-    const std::optional<std::string> className = reader.ExpectString();
-    if (!className) {
-        return false;
-    }
-    control.text = *text;
     control.id = static_cast<int>(*id);
-    control.className = UpperCase(*className);
-    if (control.className != "BUTTON" && control.className != "STATIC" &&
-        control.className != "EDIT" && control.className != "COMBOBOX") {
-        return reader.Fail("unknown control class \"" + *className + "\"");
+    std::string className = statement->className == nullptr ? "" : statement->className;
+    std::optional<std::uint32_t> style;
+    const std::uint32_t childStyle = platform::WS_CHILD | platform::WS_VISIBLE;
+    if (statement->className == nullptr) {
+        if (!reader.ExpectSymbol(',')) {
+            return false;
+        }
+        const std::optional<std::string> written = reader.ExpectString();
+        if (!written || !reader.ExpectSymbol(',')) {
+            return false;
+        }
+        className = UpperCase(*written);
+        if (className != "BUTTON" && className != "STATIC" && className != "EDIT" &&
+            className != "COMBOBOX") {
+            return reader.Fail("unknown control class \"" + *written + "\"");
+        }
+        style = reader.ExpectStyle(childStyle);
+        if (!style) {
+            return false;
+        }
     }
-    long numbers[5] = {};
-    for (long& number : numbers) {
+    int* fields[4] = {&control.x, &control.y, &control.width, &control.height};
+    for (int* field : fields) {
         if (!reader.ExpectSymbol(',')) {
             return false;
         }
@@ -285,19 +371,44 @@ bool ReadControl(Reader& reader, ControlTemplate& control) {
         if (!value) {
             return false;
         }
-        number = *value;
+        *field = static_cast<int>(*value);
     }
-    if (reader.IsSymbol(',')) {  // extended style
+    if (statement->className != nullptr) {
+        const bool written = reader.IsSymbol(',');
+        if (written) {
+            reader.Take();
+            style = reader.ExpectStyle(childStyle | statement->style);
+            if (!style) {
+                return false;
+            }
+        } else {
+            style = childStyle | statement->style | statement->styleWhenNoneWritten;
+        }
+    }
+    // The extended style, and a help id in a DIALOGEX.
+    for (int extra = 0; extra < (extended ? 2 : 1) && reader.IsSymbol(','); ++extra) {
         reader.Take();
         if (!reader.ExpectNumber()) {
             return false;
         }
     }
-    control.style = static_cast<std::uint32_t>(numbers[0]);
-    control.x = static_cast<int>(numbers[1]);
-    control.y = static_cast<int>(numbers[2]);
-    control.width = static_cast<int>(numbers[3]);
-    control.height = static_cast<int>(numbers[4]);
+    if (className == "BUTTON") {
+        // The model's buttons: push buttons, check boxes and group boxes.
+        switch (*style & 0x0F) {
+            case platform::BS_PUSHBUTTON:
+            case platform::BS_DEFPUSHBUTTON:
+            case platform::BS_CHECKBOX:
+            case platform::BS_AUTOCHECKBOX:
+            case platform::BS_GROUPBOX:
+                break;
+            default:
+                return reader.FailAt(line,
+                                     "buttons of type " + std::to_string(*style & 0x0F) +
+                                         " (radio buttons, three-state ...) are not supported");
+        }
+    }
+    control.className = className;
+    control.style = *style;
     return true;
 }
 
@@ -367,7 +478,7 @@ bool ReadDialog(Reader& reader, DialogTemplate& dialog, bool extended) {
     reader.Take();
     while (!reader.AtEnd()) {
         ControlTemplate control;
-        if (!ReadControl(reader, control)) {
+        if (!ReadControl(reader, control, extended)) {
             return false;
         }
         dialog.controls.push_back(std::move(control));

@@ -31,11 +31,20 @@ struct DialogTemplate {
 //
 // The reader understands `NAME DIALOG[EX] [attributes] x, y, w, h` with STYLE,
 // EXSTYLE, CAPTION, FONT, MENU and CLASS lines and a BEGIN..END (or { })
-// block of `CONTROL "text", id, "class", style, x, y, w, h[, exstyle]`
-// statements, and `NAME MENU` with POPUP and MENUITEM statements (MENUITEM
-// SEPARATOR is skipped). Numbers are decimal or 0x hex, optionally negative,
-// and may be joined with `|`. Comments (// and /* */) and lines starting
-// with # are skipped; "" inside a string stands for a quote.
+// block of control statements, and `NAME MENU` with POPUP and MENUITEM
+// statements (MENUITEM SEPARATOR is skipped). The control statements are
+// `CONTROL "text", id, "class", style, x, y, w, h` and the short forms
+// `LTEXT|RTEXT|CTEXT|PUSHBUTTON|DEFPUSHBUTTON|CHECKBOX|AUTOCHECKBOX|GROUPBOX
+// "text", id, x, y, w, h[, style]` and `EDITTEXT|COMBOBOX id, x, y, w, h[,
+// style]`, each optionally followed by an extended style (and in a DIALOGEX
+// a help id), with the styles windres gives them: WS_CHILD | WS_VISIBLE and
+// the short form's defaults, to which a written style adds its bits and from
+// which `NOT bits` takes them, from left to right (a label's WS_GROUP and a
+// combo box's CBS_SIMPLE | WS_TABSTOP are the defaults of a statement that
+// writes no style). The controls the model has not got (LISTBOX, the radio
+// buttons ...) are refused. Numbers are decimal or 0x hex, optionally
+// negative, and may be joined with `|`. Comments (// and /* */) and lines
+// starting with # are skipped; "" inside a string stands for a quote.
 class ResourceScript {
 public:
     // Reads every template of the script; false, keeping none of them, when

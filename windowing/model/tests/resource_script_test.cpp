@@ -89,6 +89,18 @@ TEST_F(ResourceScripts, ErrorsNameTheLine) {
         {"X ACCELERATORS\nBEGIN\nEND", "line 1:"},
         {"\n\nX DIALOG 1, 2, 0x, 4", "line 3:"},
         {"/* never closed", "line 1:"},
+        // Controls the model has not got, and a statement of no control.
+        {"X DIALOG 1, 2, 3, 4\nBEGIN\n LTEXT \"a\", 1, 0, 0, 1, 1\n LISTBOX 2, 0, 0, 1, 1\nEND",
+         "line 4: LISTBOX controls are not supported"},
+        {"X DIALOG 1, 2, 3, 4\nBEGIN\n\n AUTORADIOBUTTON \"a\", 1, 0, 0, 1, 1\nEND",
+         "line 4: AUTORADIOBUTTON controls are not supported"},
+        {"X DIALOG 1, 2, 3, 4\nBEGIN\n CONTROL \"r\", 1, \"BUTTON\", 0x9, 0, 0, 1, 1\nEND",
+         "line 3: buttons of type 9"},
+        {"X DIALOG 1, 2, 3, 4\nBEGIN\n TEXT \"a\", 1, 0, 0, 1, 1\nEND", "line 3:"},
+        // A short form with a field too few, or a style of no number.
+        {"X DIALOG 1, 2, 3, 4\nBEGIN\n EDITTEXT \"a\", 1, 0, 0, 1, 1\nEND", "line 3:"},
+        {"X DIALOG 1, 2, 3, 4\nBEGIN\n PUSHBUTTON \"a\", 1, 0, 0, 1\nEND", "line 4:"},
+        {"X DIALOG 1, 2, 3, 4\nBEGIN\n GROUPBOX \"a\", 1, 0, 0, 1, 1, NOT\nEND", "line 4:"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.script);
