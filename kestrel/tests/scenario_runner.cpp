@@ -280,9 +280,11 @@ private:
         const WindowHandle focus = platform::GetFocus();
         std::string actual = "none";
         if (focus != nullptr) {
-            const auto state = model::StateOf(focus);
-            actual =
-                state->kind == model::WindowKind::MessageBox ? "box" : std::to_string(state->id);
+            // A message box's button counts as the box, as on Win32.
+            auto state = model::StateOf(focus);
+            const auto box = state->parent != nullptr ? model::StateOf(state->parent) : state;
+            actual = box && box->kind == model::WindowKind::MessageBox ? "box"
+                                                                       : std::to_string(state->id);
         }
         if (actual != target) {
             Fail(line.number, "the focus is on " + actual);

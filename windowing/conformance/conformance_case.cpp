@@ -129,6 +129,26 @@ std::string CharacterText(WordParam character) {
     return text;
 }
 
+// A key or character message as recorded, or empty for any other message.
+std::string KeyMessageText(unsigned message, WordParam word) {
+    switch (message) {
+        case platform::WM_KEYDOWN:
+            return "down(" + KeyText(word) + ")";
+        case platform::WM_KEYUP:
+            return "up(" + KeyText(word) + ")";
+        case platform::WM_SYSKEYDOWN:
+            return "sysdown(" + KeyText(word) + ")";
+        case platform::WM_SYSKEYUP:
+            return "sysup(" + KeyText(word) + ")";
+        case platform::WM_CHAR:
+            return "char(" + CharacterText(word) + ")";
+        case platform::WM_SYSCHAR:
+            return "syschar(" + CharacterText(word) + ")";
+        default:
+            return {};
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -189,6 +209,14 @@ Step ParseCall(std::string_view token) {
         }
         return Call(
             [a, text](CasePlayer& p) { platform::WriteWindowText(Named(p, a[0]), text.c_str()); });
+    }
+    if (name == "trysettext") {
+        need(2);
+        return Call([a](CasePlayer& p) {
+            const MessageResult answer = platform::SendWindowMessage(
+                Named(p, a[0]), platform::WM_SETTEXT, 0, reinterpret_cast<LongParam>(a[1].c_str()));
+            p.Note("settext=" + std::to_string(answer));
+        });
     }
     if (name == "filltext") {
         need(2);
@@ -259,6 +287,12 @@ Step ParseCall(std::string_view token) {
                 platform::ShowMessageBox(Named(p, a[0]), "Box", "Box", platform::MB_OK);
             p.Note("box=" + std::to_string(answer));
         });
+    }
+    if (name == "undo" || name == "emundo") {
+        need(1);
+        const unsigned message = name == "undo" ? platform::WM_UNDO : platform::EM_UNDO;
+        return Call(
+            [a, message](CasePlayer& p) { platform::SendWindowMessage(Named(p, a[0]), message); });
     }
     if (name == "end") {
         return Call([](CasePlayer& p) { platform::EndDialog(p.Dialog(), 0); });
@@ -368,6 +402,13 @@ std::string CasePlayer::Name(WindowHandle window) const {
         platform::GetDialogItem(dialog_, platform::GetDlgCtrlID(window)) == window) {
         return std::to_string(platform::GetDlgCtrlID(window));
     }
+    // GetParent answers the owner of a top-level window.
+    if (const WindowHandle parent = platform::GetParent(window);
+        parent != nullptr && parent != dialog_) {
+        std::string name = "?";
+        name += std::to_string(platform::GetDlgCtrlID(window));
+        return name;
+    }
     return "?";
 }
 
@@ -403,7 +444,7 @@ void CasePlayer::AddDialogCode(WindowHandle control, MessageResult bits) {
 }
 
 void CasePlayer::StartRecording() {
-    for (int id : {100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 1, 2}) {
+    for (int id : {100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 1, 2}) {
         const WindowHandle window = Item(id);
         if (window != nullptr) {
             subclassed_.push_back({window, platform::SubclassWindow(window, &RecordingProcedure)});
@@ -435,6 +476,23 @@ MessageResult CasePlayer::DialogProcedure(WindowHandle dialog, unsigned message,
         case platform::WM_KILLFOCUS:
             if ((player->case_.record & RecordFocus) != 0 && dialog == player->dialog_) {
                 player->Note("dlg:" + player->FocusEntry(message, word));
+            }
+            return 0;
+        case platform::WM_ENABLE:
+            if ((player->case_.record & RecordEnable) != 0 && dialog == player->dialog_) {
+                player->Note("dlg:enable(" + std::to_string(word) + ")");
+            }
+            return 0;
+        case platform::WM_KEYDOWN:
+        case platform::WM_KEYUP:
+        case platform::WM_SYSKEYDOWN:
+        case platform::WM_SYSKEYUP:
+        case platform::WM_CHAR:
+        case platform::WM_SYSCHAR:
+            // Keys reach the dialog itself only while none of its controls
+            // has the focus.
+            if ((player->case_.record & RecordKeys) != 0 && dialog == player->dialog_) {
+                player->Note("dlg:" + KeyMessageText(message, word));
             }
             return 0;
         default:
@@ -476,19 +534,10 @@ MessageResult CasePlayer::RecordingProcedure(WindowHandle window, unsigned messa
             case platform::WM_KEYUP:
             case platform::WM_SYSKEYDOWN:
             case platform::WM_SYSKEYUP:
-                if ((record & RecordKeys) != 0) {
-                    const char* kind = message == platform::WM_KEYDOWN      ? "down("
-                                       : message == platform::WM_KEYUP      ? "up("
-                                       : message == platform::WM_SYSKEYDOWN ? "sysdown("
-                                                                            : "sysup(";
-                    player->Note(name + kind + KeyText(word) + ")");
-                }
-                break;
             case platform::WM_CHAR:
             case platform::WM_SYSCHAR:
                 if ((record & RecordKeys) != 0) {
-                    player->Note(name + (message == platform::WM_CHAR ? "char(" : "syschar(") +
-                                 CharacterText(word) + ")");
+                    player->Note(name + KeyMessageText(message, word));
                 }
                 break;
             case PostedMessage:

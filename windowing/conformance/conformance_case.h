@@ -45,6 +45,7 @@ enum Record : unsigned {
     RecordSelection = 16,   // an edit's selection when its WM_SETFOCUS arrives
     RecordClicks = 32,      // only the BN_CLICKED commands received by the dialog
     RecordFocusNames = 64,  // with RecordFocus, the window each focus message names
+    RecordEnable = 128,     // WM_ENABLE received by the dialog
 };
 
 class CasePlayer;
@@ -79,10 +80,12 @@ struct Case {
 // A program's call is written name(arguments) without spaces, ids being
 // template ids and "dlg" the dialog:
 //   settext(101,abc)    filltext(101,300) (that many a's)
+//   trysettext(104,abc) (WM_SETTEXT, recording "settext=" and its answer)
 //   setsel(101,4,1)     limit(101,3)        check(102,1)
 //   add(104,Apple)      cursel(104,2)       focus(107)   focus(dlg)
 //   enable(102,0)       show(101,0)         destroy(101)
 //   post(101)           (posts WM_USER + 0x100)
+//   undo(101)           (sends WM_UNDO)     emundo(101) (sends EM_UNDO)
 //   wanttab(101)        (adds DLGC_WANTTAB to the control's answer)
 //   box(dlg) box(0)     (shows a message box with that owner)
 //   end()               (EndDialog)
@@ -127,7 +130,9 @@ public:
     WindowHandle Dialog() const { return dialog_; }
     WindowHandle Item(int id) const;
     // A window named for an observation: its template id, "dlg" for the
-    // dialog, "0" for none, "?" for any other window.
+    // dialog, "0" for none, "?" and its id for a control of a window other
+    // than the dialog (a message box's button: "?1"), "?" for any other
+    // window.
     std::string Name(WindowHandle window) const;
     // What was recorded so far, one entry per message, separated by spaces.
     std::string Log() const;

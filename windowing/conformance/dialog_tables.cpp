@@ -158,11 +158,25 @@ Table MessageBoxFocusTable() {
     // that gets it hears that it came from the box.
     return {"message box focus",
             "CONFORM",
-            RecordFocus | RecordFocusNames,
+            RecordFocus | RecordFocusNames | RecordEnable,
             &FocusAndLog,
             {
-                {"", "box(dlg) note() Enter", "focus=101 101:kill(?) focus=? 101:set(?) box=1"},
-                {"", "box(0) note() Enter", "focus=101 101:kill(?) focus=? 101:set(?) box=1"},
+                // The box's OK button has the focus. An owner is disabled
+                // before the focus leaves it, and enabled before the focus
+                // comes back.
+                {"", "box(dlg) note() Enter",
+                 "focus=101 dlg:enable(0) 101:kill(?1) focus=?1 dlg:enable(1) 101:set(?) box=1"},
+                {"", "box(0) note() Enter", "focus=101 101:kill(?1) focus=?1 101:set(?) box=1"},
+                {"focus(104)", "box(dlg) note() Enter",
+                 "focus=104 dlg:enable(0) 104:kill(?1) focus=?1 dlg:enable(1) 104:set(?) box=1"},
+                {"focus(107)", "box(dlg) note() Enter",
+                 "focus=107 dlg:enable(0) 107:kill(?1) focus=?1 dlg:enable(1) 107:set(?) box=1"},
+                {"", "box(dlg) note() Tab note() Enter",
+                 "focus=101 dlg:enable(0) 101:kill(?1) focus=?1 focus=?1 dlg:enable(1) 101:set(?) "
+                 "box=1"},
+                {"enable(101,0)", "box(dlg) note() Enter",
+                 "focus=102 dlg:enable(0) focus=?1 dlg:enable(1) dlg:set(?) dlg:kill(102) "
+                 "102:set(dlg) box=1"},
             }};
 }
 

@@ -145,6 +145,44 @@ void MessageBoxModel::PressKey(ModelWindow& window, unsigned key) {
             }
             break;
     }
+    FocusButton(window);
+}
+
+void MessageBoxModel::FocusButton(ModelWindow& window) {
+    const auto index = static_cast<std::size_t>(window.box.focusedButton);
+    if (window.box.answered || index >= window.children.size()) {
+        return;
+    }
+    const WindowHandle button = window.children[index];
+    if (State().focus != button) {
+        platform::SetFocus(button);
+    }
+}
+
+MessageResult MessageBoxModel::ButtonProcedure(WindowHandle handle, unsigned message,
+                                               WordParam word, LongParam value) {
+    ModelWindow* button = Find(handle);
+    ModelWindow* box = button != nullptr ? Find(button->parent) : nullptr;
+    if (box == nullptr) {
+        return 0;
+    }
+    switch (message) {
+        case platform::WM_KEYDOWN:
+        case platform::WM_SYSKEYDOWN:
+        case platform::WM_CHAR:
+            // The box takes its keys as a dialog does, whichever button has
+            // the focus.
+            return Procedure(box->handle, message, word, value);
+        case platform::WM_LBUTTONDOWN:
+            Press(*box, button->id);
+            return 0;
+        case platform::WM_GETDLGCODE:
+            return platform::DLGC_BUTTON | ((button->style & 0x0F) == platform::BS_DEFPUSHBUTTON
+                                                ? platform::DLGC_DEFPUSHBUTTON
+                                                : platform::DLGC_UNDEFPUSHBUTTON);
+        default:
+            return platform::DefaultWindowProcedure(handle, message, word, value);
+    }
 }
 
 void MessageBoxModel::PressLetter(ModelWindow& window, unsigned char letter) {
@@ -229,13 +267,33 @@ int MessageBoxModel::Show(WindowHandle owner, const char* text, const char* capt
                    height};
     const WindowHandle handle = window.handle;
     state.topLevels.push_back(handle);
+    // One push button per answer, the first the default; each is a child
+    // window whose id is its answer.
+    const std::vector<int> answers = window.box.buttons;
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        ModelWindow& button = state.Create();
+        button.kind = WindowKind::Button;
+        button.className = "BUTTON";
+        button.procedure = &MessageBoxModel::ButtonProcedure;
+        button.parent = handle;
+        button.id = answers[i];
+        button.style = platform::WS_CHILD | platform::WS_VISIBLE | platform::WS_TABSTOP |
+                       (i == 0 ? platform::BS_DEFPUSHBUTTON : platform::BS_PUSHBUTTON);
+        button.visible = true;
+        button.text = ButtonLabel(answers[i]);
+        ModelWindow* box = Find(handle);
+        button.rect = ButtonRect(*box, static_cast<int>(i));
+        box->children.push_back(button.handle);
+    }
 
-    // The box takes the focus before its owner is disabled, so the control
-    // that had it hears that the box took it.
-    platform::SetFocus(handle);
-    const bool disabledOwner = window.owner != nullptr && platform::IsWindowEnabled(owner);
+    // The owner is disabled first; then the box's default button takes the
+    // focus, so the control that had it hears that the button took it.
+    const bool disabledOwner = Find(handle)->owner != nullptr && platform::IsWindowEnabled(owner);
     if (disabledOwner) {
         platform::EnableWindow(owner, false);
+    }
+    if (ModelWindow* box = Find(handle)) {
+        FocusButton(*box);
     }
 
     int answer = 0;
@@ -243,13 +301,20 @@ int MessageBoxModel::Show(WindowHandle owner, const char* text, const char* capt
         answer = Find(handle)->box.answer;
     }
 
-    // The owner is enabled again and the focus goes back while the box still
-    // stands, so the window that gets it hears that it came from the box.
+    // The owner is enabled again; the focus moves from the button to the box
+    // and goes back while the box still stands, so the window that gets it
+    // hears that it came from the box. With nothing focused before, the
+    // owner takes it.
     if (disabledOwner) {
         platform::EnableWindow(owner, true);
     }
+    if (State().focus != nullptr && State().IsInside(State().focus, handle)) {
+        platform::SetFocus(handle);
+    }
     if (Find(focusBefore) != nullptr) {
         platform::SetFocus(focusBefore);
+    } else if (Find(owner) != nullptr && State().IsInside(State().focus, handle)) {
+        platform::SetFocus(owner);
     }
     platform::DestroyWindow(handle);
     state.messageBoxes[record].answer = answer;

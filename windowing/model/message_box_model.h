@@ -13,13 +13,18 @@ struct ModelWindow;
 
 // A modal message box: a top-level window of kind MessageBox, centred on the
 // screen, with its text lines from the third row on (two columns in) and its
-// buttons on the row above the bottom frame. It runs a nested loop until a
-// button is pressed.
+// buttons on the row above the bottom frame, each a child window with its
+// answer as id; the focused button has the focus. It runs a nested loop until
+// a button is pressed.
 class MessageBoxModel {
 public:
     static int Show(WindowHandle owner, const char* text, const char* caption, unsigned style);
     static platform::MessageResult Procedure(platform::WindowHandle window, unsigned message,
                                              platform::WordParam word, platform::LongParam value);
+    // The procedure of the box's buttons: keys go to the box.
+    static platform::MessageResult ButtonProcedure(platform::WindowHandle button, unsigned message,
+                                                   platform::WordParam word,
+                                                   platform::LongParam value);
     static const char* ButtonLabel(int answer);
     // The screen cells of the box's button at index (see BoxButtonRect).
     static Rect ButtonRect(const ModelWindow& window, int index);
@@ -36,6 +41,8 @@ public:
 private:
     static void PressKey(ModelWindow& window, unsigned key);
     static void PressLetter(ModelWindow& window, unsigned char letter);
+    // Gives the focus to the focused button's window.
+    static void FocusButton(ModelWindow& window);
 };
 
 }  // namespace model

@@ -14,6 +14,7 @@ TEST_F(MessageBoxes, BoxTakesTheFocusAndGivesItBack) {
     Record(edit);
     received.clear();
     WindowHandle box = nullptr;
+    WindowHandle yes = nullptr;
     input
         .Check([&] {
             box = model::ActiveWindow();
@@ -23,7 +24,12 @@ TEST_F(MessageBoxes, BoxTakesTheFocusAndGivesItBack) {
             EXPECT_EQ(state->text, "Validator");
             EXPECT_EQ(state->boxText, "Line one\nthe longer line two");
             EXPECT_EQ(state->buttons, (std::vector<int>{platform::IDYES, platform::IDNO}));
-            EXPECT_EQ(platform::GetFocus(), box);
+            // The focus is on the first button, a child of the box with
+            // its answer as id.
+            yes = platform::GetFocus();
+            EXPECT_EQ(platform::GetParent(yes), box);
+            EXPECT_EQ(platform::GetDlgCtrlID(yes), platform::IDYES);
+            EXPECT_EQ(model::ChildrenOf(box).size(), 2u);
             EXPECT_FALSE(platform::IsWindowEnabled(main));
             // Centred on the 80 x 25 screen, wide enough for the longest line.
             EXPECT_EQ(state->rect.width, 19 + 4);
@@ -42,7 +48,7 @@ TEST_F(MessageBoxes, BoxTakesTheFocusAndGivesItBack) {
                         reinterpret_cast<LongParam>(edit)};
     };
     const std::vector<Received> expected = {
-        {edit, platform::WM_KILLFOCUS, reinterpret_cast<WordParam>(box), 0},
+        {edit, platform::WM_KILLFOCUS, reinterpret_cast<WordParam>(yes), 0},
         editCommand(0x0200),
         // The focus comes back while the box still stands.
         {edit, platform::WM_SETFOCUS, reinterpret_cast<WordParam>(box), 0},
