@@ -220,4 +220,11 @@ Rect MessageBoxButtonRect(WindowHandle box, int index);
 // that a front-end can redraw.
 void SetChangeHandler(std::function<void()> handler);
 
+// The text on the clipboard that edit controls cut, copy and paste with
+// (empty after Reset). A front-end that receives a paste from outside puts
+// its text here and then types Ctrl+V, so that the paste takes the path of a
+// paste made with the keyboard.
+void SetClipboardText(std::string text);
+const std::string& ClipboardText();
+
 }  // namespace model

@@ -1,5 +1,8 @@
 // The model's own interface of model.h: set-up, records and inspection.
 
+#include <string>
+#include <utility>
+
 #include "menu_model.h"
 #include "message_box_model.h"
 #include "model.h"
@@ -53,6 +56,14 @@ void FailNextAllocations(int count) {
 
 void FailDialogCreation(bool fail) {
     State().failDialogCreation = fail;
+}
+
+void SetClipboardText(std::string text) {
+    State().clipboard = std::move(text);
+}
+
+const std::string& ClipboardText() {
+    return State().clipboard;
 }
 
 void SetProgramEndHandler(std::function<void(int exitCode)> handler) {
