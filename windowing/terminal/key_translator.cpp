@@ -20,8 +20,25 @@ constexpr int controlZ = 0x1A;
 
 using Sequence = KeyTranslator::Sequence;
 
-Sequence Keys(unsigned key, bool shift) {
-    return {Sequence::Meaning::Keys, {KeyPress(key, shift)}};
+Sequence Keys(unsigned key, bool shift, bool alt = false) {
+    return {Sequence::Meaning::Keys, {KeyPress(key, shift, alt)}};
+}
+
+// The modifiers of xterm's modifier parameter, which is 1 + a bit mask: 1
+// Shift, 2 Alt, 4 Ctrl, 8 Meta. The model has no Ctrl with these keys, so a
+// key with Ctrl counts as the key without it; Meta counts as Alt, as
+// terminals that send it mean the same key.
+struct Modifiers {
+    bool shift = false;
+    bool alt = false;
+};
+
+Modifiers ModifiersOf(int parameter) {
+    if (parameter < 2) {
+        return {};
+    }
+    const int mask = parameter - 1;
+    return {(mask & 1) != 0, (mask & (2 | 8)) != 0};
 }
 
 // The numbers of a sequence's parameters ("1;2" gives 1 and 2); an empty
@@ -60,11 +77,6 @@ std::optional<unsigned> LetterKey(char final) {
     }
 }
 
-// xterm's modifier parameter is 1 + a bit mask in which 1 is Shift.
-bool ShiftIn(const std::vector<int>& parameters) {
-    return parameters.size() >= 2 && parameters[1] >= 2 && ((parameters[1] - 1) & 1) != 0;
-}
-
 Sequence DecodeMouse(std::string_view text, char final) {
     const std::optional<std::vector<int>> numbers = Parameters(text);
     if (!numbers || numbers->size() != 3) {
@@ -92,17 +104,23 @@ Sequence DecodeControlSequence(std::string_view body) {
     if (!parameters) {
         return {};
     }
-    const bool shift = ShiftIn(*parameters);
+    const Modifiers modifiers = ModifiersOf(parameters->size() >= 2 ? (*parameters)[1] : 0);
     if (final == '~') {
         switch ((*parameters)[0]) {
             case 1:
             case 7:
-                return Keys(platform::VK_HOME, shift);
+                return Keys(platform::VK_HOME, modifiers.shift, modifiers.alt);
             case 4:
             case 8:
-                return Keys(platform::VK_END, shift);
+                return Keys(platform::VK_END, modifiers.shift, modifiers.alt);
             case 3:
-                return Keys(platform::VK_DELETE, shift);
+                return Keys(platform::VK_DELETE, modifiers.shift, modifiers.alt);
+            case 200:
+                return parameters->size() == 1 ? Sequence{Sequence::Meaning::PasteStart}
+                                               : Sequence{};
+            case 201:
+                // The end of a paste whose start was not seen as one.
+                return parameters->size() == 1 ? Sequence{Sequence::Meaning::Ignored} : Sequence{};
             default:
                 return {};
         }
@@ -111,7 +129,7 @@ Sequence DecodeControlSequence(std::string_view body) {
         return Keys(platform::VK_TAB, true);
     }
     if (const std::optional<unsigned> key = LetterKey(final)) {
-        return Keys(*key, shift);
+        return Keys(*key, modifiers.shift, modifiers.alt);
     }
     return {};
 }
@@ -182,8 +200,39 @@ std::vector<model::Input> KeyTranslator::FromKey(int key) {
         case controlZ:
             return {model::TypedCharacter(static_cast<unsigned char>(key))};
         default:
+            // Keys with modifiers that the terminal's description names
+            // (kDN3 for Alt+Down) get codes of their own past KEY_MAX.
+            if (key > KEY_MAX) {
+                if (const char* name = keyname(key)) {
+                    return FromKeyName(name);
+                }
+            }
             return {};
     }
+}
+
+std::vector<model::Input> KeyTranslator::FromKeyName(std::string_view name) {
+    struct NamedKey {
+        std::string_view name;
+        unsigned key;
+    };
+    constexpr NamedKey keys[] = {
+        {"kUP", platform::VK_UP},     {"kDN", platform::VK_DOWN},  {"kLFT", platform::VK_LEFT},
+        {"kRIT", platform::VK_RIGHT}, {"kHOM", platform::VK_HOME}, {"kEND", platform::VK_END},
+        {"kDC", platform::VK_DELETE},
+    };
+    for (const NamedKey& named : keys) {
+        if (name.size() != named.name.size() + 1 || !name.starts_with(named.name)) {
+            continue;
+        }
+        const char digit = name.back();
+        if (digit < '2' || digit > '8') {
+            return {};
+        }
+        const Modifiers modifiers = ModifiersOf(digit - '0');
+        return {KeyPress(named.key, modifiers.shift, modifiers.alt)};
+    }
+    return {};
 }
 
 std::vector<model::Input> KeyTranslator::FromAltKey(int key) {
@@ -196,8 +245,16 @@ std::vector<model::Input> KeyTranslator::FromAltKey(int key) {
     if (key >= '0' && key <= '9') {
         return {KeyPress(static_cast<unsigned>(key), false, true)};
     }
-    if (key == KEY_F(4)) {
-        return {KeyPress(platform::VK_F4, false, true)};
+    // A key that ncurses decoded from the sequence after Escape.
+    if (key > 0xFF) {
+        std::vector<model::Input> inputs = FromKey(key);
+        for (model::Input& input : inputs) {
+            if (input.kind != model::Input::Kind::Key) {
+                return {};
+            }
+            input.alt = true;
+        }
+        return inputs;
     }
     return {};
 }

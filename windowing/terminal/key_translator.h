@@ -23,12 +23,20 @@ public:
     // and undo keys below. Empty for any other code. Space gives its key
     // press alone: the model turns it into the space character, as a keyboard
     // does, so that it both checks a box and types into a field.
+    // Keys with modifiers whose codes ncurses made from the terminal's
+    // description are decoded by their names (FromKeyName).
     static std::vector<model::Input> FromKey(int key);
+
+    // The inputs for a key with modifiers by its name in the terminal's
+    // description: kUP, kDN, kLFT, kRIT, kHOM, kEND and kDC followed by
+    // xterm's modifier digit, 2 to 8 (kDN3 is Alt+Down, kLFT2 Shift+Left;
+    // Ctrl adds nothing). Empty for any other name.
+    static std::vector<model::Input> FromKeyName(std::string_view name);
 
     // The inputs for a key read right after Escape, which terminals send for
     // Alt with that key: a letter or digit gives Alt with its key (Shift
-    // when the letter is upper case), F4 gives Alt+F4. Empty for any other
-    // code.
+    // when the letter is upper case), a key that ncurses decoded (the
+    // arrows, F4 ...) gives Alt with that key. Empty for any other code.
     static std::vector<model::Input> FromAltKey(int key);
 
     // Ctrl+C, Ctrl+X, Ctrl+V and Ctrl+Z reach the focused control as the
@@ -40,15 +48,18 @@ public:
     // follows. Complete tells when the bytes so far make a whole sequence;
     // Decode says what a whole one stands for. Home, End, Delete, the arrows
     // and Shift+Tab are decoded in their common forms whatever the terminal's
-    // description says (Home as "[1~", "[7~", "[H" or "OH", with Shift as the
-    // modifier "1;2"), as are left-button presses in SGR ("[<0;x;yM") and
-    // plain ("[M" and three bytes) mouse reports.
+    // description says (Home as "[1~", "[7~", "[H" or "OH"), with xterm's
+    // modifiers (";2" Shift, ";3" Alt, ";4" Alt+Shift, ";5" Ctrl, which adds
+    // nothing ...), as are left-button presses in SGR ("[<0;x;yM") and plain
+    // ("[M" and three bytes) mouse reports and the start of a bracketed
+    // paste ("[200~").
     struct Sequence {
         enum class Meaning {
-            Keys,     // inputs holds the keys
-            Click,    // a left click at column, row (from 0)
-            Ignored,  // a report that is not a key: focus, other mouse buttons
-            Unknown,  // a key kestrel does not know: dropped with a beep
+            Keys,        // inputs holds the keys
+            Click,       // a left click at column, row (from 0)
+            PasteStart,  // a bracketed paste's text follows
+            Ignored,     // a report that is not a key: focus, other mouse buttons
+            Unknown,     // a key kestrel does not know: dropped with a beep
         };
         Meaning meaning = Meaning::Unknown;
         std::vector<model::Input> inputs{};

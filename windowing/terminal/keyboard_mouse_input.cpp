@@ -1,41 +1,65 @@
 #include "keyboard_mouse_input.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
-#include <string>
+#include <utility>
+#include <vector>
 
+#include "bracketed_paste.h"
 #include "curses_include.h"
 #include "key_translator.h"
 #include "renderer.h"
-#include "terminal_screen.h"
 #include "windows1252.h"
 
 namespace terminal {
 
+namespace {
+
+constexpr int escape = 0x1B;
+constexpr unsigned char controlV = 0x16;
+
+}  // namespace
+
+KeyboardMouseInput::KeyboardMouseInput(KeySource& keys, std::function<void()> draw)
+    : keys_(keys), draw_(std::move(draw)) {}
+
 std::optional<model::Input> KeyboardMouseInput::NextInput() {
-    while (pending_.empty()) {
-        Renderer::Draw();
-        errno = 0;
-        const int key = getch();
-        if (key == ERR) {
-            // ncurses also answers an error after a mouse report it threw
-            // away or an interrupted read; only a terminal that is gone ends
-            // the input.
-            if (errno == EINTR || !InputEnded()) {
-                continue;
-            }
-            return std::nullopt;
-        }
-        failedReads_ = 0;
-        if (!Take(key)) {
-            return std::nullopt;
-        }
+    if (pending_.empty()) {
+        TakeWaiting();
     }
-    const model::Input input = pending_.front();
+    while (pending_.empty()) {
+        if (draw_) {
+            draw_();
+        }
+        const int key = keys_.Read(KeySource::waitForever);
+        if (key == KeySource::noKey) {
+            if (keys_.Ended()) {
+                return std::nullopt;
+            }
+            continue;
+        }
+        Take(key);
+        TakeWaiting();
+    }
+    Pending next = std::move(pending_.front());
     pending_.pop_front();
+    if (next.clipboard) {
+        model::SetClipboardText(std::move(*next.clipboard));
+    }
+    return AsTakenNow(next.input);
+}
+
+model::Input KeyboardMouseInput::AsTakenNow(const model::Input& input) {
+    // A click on the close mark stands for the system menu's Close.
+    if (input.kind == model::Input::Kind::Click && Renderer::IsCloseMark(input.x, input.y)) {
+        return model::CloseActiveWindow();
+    }
+    // While the user navigates a menu, a letter chooses by mnemonic: the
+    // menu takes it as a key press, not as a typed character.
+    if (input.kind == model::Input::Kind::Character && input.character < 0x80 &&
+        std::isalnum(input.character) != 0 &&
+        model::MenuNavigationOf(model::ActiveWindow()).active) {
+        return model::KeyPress(static_cast<unsigned>(std::toupper(input.character)));
+    }
     return input;
 }
 
@@ -47,80 +71,107 @@ void KeyboardMouseInput::SetModelScreen(TerminalScreen::Size size) {
     model::SetScreenSize(size.columns, Renderer::ModelRows(size.rows));
 }
 
-bool KeyboardMouseInput::Take(int key) {
+void KeyboardMouseInput::TakeWaiting() {
+    for (std::size_t taken = 0; taken < readAhead; ++taken) {
+        const int key = keys_.Read(0);
+        if (key == KeySource::noKey) {
+            return;
+        }
+        Take(key);
+    }
+}
+
+void KeyboardMouseInput::Add(const model::Input& input) {
+    pending_.push_back({input, std::nullopt});
+}
+
+void KeyboardMouseInput::Take(int key) {
     if (key == KEY_RESIZE) {
         SetModelScreen(TerminalScreen::HandleResize());
-        return true;
+        return;
     }
     if (key == KEY_MOUSE) {
         TakeMouse();
-        return true;
+        return;
     }
-    if (key == 0x1B) {
+    if (key == escape) {
         TakeEscape();
-        return true;
+        return;
     }
     if (std::vector<model::Input> inputs = KeyTranslator::FromKey(key); !inputs.empty()) {
         decoder_.Reset();
-        pending_.insert(pending_.end(), inputs.begin(), inputs.end());
-        return true;
+        for (const model::Input& input : inputs) {
+            Add(input);
+        }
+        return;
     }
     if (key >= 0x20 && key <= 0xFF) {
         TakeByte(static_cast<unsigned char>(key));
     } else if (key > 0xFF) {
-        beep();  // a key that kestrel has no use for, F13 say
+        keys_.Beep();  // a key that kestrel has no use for, F13 say
     }
-    return true;
-}
-
-bool KeyboardMouseInput::InputEnded() {
-    // ncurses leaves errno as its own inner calls left it, so only the
-    // terminal itself can tell whether it is gone.
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    if (poll(&input, 1, 0) < 0 || (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-        return true;
-    }
-    // A read that fails again and again without any key in between has no
-    // terminal behind it either.
-    return ++failedReads_ >= failedReadLimit;
 }
 
 void KeyboardMouseInput::TakeEscape() {
     decoder_.Reset();
-    timeout(altWait);
-    const int next = getch();
-    timeout(-1);
-    if (next == ERR) {
-        pending_.push_back(model::KeyPress(platform::VK_ESCAPE));
+    const int next = keys_.Read(altWait);
+    if (next == KeySource::noKey) {
+        Add(model::KeyPress(platform::VK_ESCAPE));
         return;
     }
     if (next == '[' || next == 'O') {
-        TakeSequence(static_cast<char>(next));
+        TakeSequence(static_cast<char>(next), false);
+        return;
+    }
+    if (next == escape) {
+        // Terminals send Alt with a key that has a sequence of its own as
+        // Escape and that sequence.
+        const int after = keys_.Read(altWait);
+        if (after == '[' || after == 'O') {
+            TakeSequence(static_cast<char>(after), true);
+            return;
+        }
+        if (after > 0xFF) {
+            if (std::vector<model::Input> inputs = KeyTranslator::FromAltKey(after);
+                !inputs.empty()) {
+                for (const model::Input& input : inputs) {
+                    Add(input);
+                }
+                return;
+            }
+        }
+        // Two Escapes and what followed them: the first is Escape alone, the
+        // second begins anew.
+        Add(model::KeyPress(platform::VK_ESCAPE));
+        if (after != KeySource::noKey) {
+            keys_.Unread(after);
+        }
+        keys_.Unread(escape);
         return;
     }
     if (std::vector<model::Input> inputs = KeyTranslator::FromAltKey(next); !inputs.empty()) {
-        pending_.insert(pending_.end(), inputs.begin(), inputs.end());
+        for (const model::Input& input : inputs) {
+            Add(input);
+        }
         return;
     }
     // Escape followed by a key that has no Alt meaning: both count alone.
-    pending_.push_back(model::KeyPress(platform::VK_ESCAPE));
-    ungetch(next);
+    Add(model::KeyPress(platform::VK_ESCAPE));
+    keys_.Unread(next);
 }
 
-void KeyboardMouseInput::TakeSequence(char introducer) {
+void KeyboardMouseInput::TakeSequence(char introducer, bool alt) {
     std::string sequence(1, introducer);
-    timeout(altWait);
     while (!KeyTranslator::Complete(sequence) && sequence.size() < KeyTranslator::longestSequence) {
-        const int next = getch();
-        if (next == ERR || next > 0xFF) {
+        const int next = keys_.Read(altWait);
+        if (next == KeySource::noKey || next > 0xFF) {
             if (next > 0xFF) {
-                ungetch(next);
+                keys_.Unread(next);
             }
             break;
         }
         sequence += static_cast<char>(next);
     }
-    timeout(-1);
     if (sequence == "O") {
         // Nothing followed: Alt+Shift+O, which has no meaning.
         return;
@@ -128,16 +179,49 @@ void KeyboardMouseInput::TakeSequence(char introducer) {
     const KeyTranslator::Sequence meaning = KeyTranslator::Decode(sequence);
     switch (meaning.meaning) {
         case KeyTranslator::Sequence::Meaning::Keys:
-            pending_.insert(pending_.end(), meaning.inputs.begin(), meaning.inputs.end());
+            for (model::Input input : meaning.inputs) {
+                input.alt = input.alt || alt;
+                Add(input);
+            }
             break;
         case KeyTranslator::Sequence::Meaning::Click:
-            TakeClick(meaning.column, meaning.row);
+            Add(model::ClickAt(meaning.column, meaning.row));
+            break;
+        case KeyTranslator::Sequence::Meaning::PasteStart:
+            TakePaste();
             break;
         case KeyTranslator::Sequence::Meaning::Ignored:
             break;
         case KeyTranslator::Sequence::Meaning::Unknown:
-            beep();
+            keys_.Beep();
             break;
+    }
+}
+
+void KeyboardMouseInput::TakePaste() {
+    // The paste's bytes are text, whatever keys they would spell.
+    keys_.SetRaw(true);
+    BracketedPaste paste;
+    while (true) {
+        const int next = keys_.Read(pasteWait);
+        if (next == KeySource::noKey) {
+            break;
+        }
+        if (next == KEY_RESIZE) {
+            SetModelScreen(TerminalScreen::HandleResize());
+            continue;
+        }
+        if (next > 0xFF) {
+            continue;
+        }
+        if (paste.Feed(static_cast<unsigned char>(next))) {
+            break;
+        }
+    }
+    keys_.SetRaw(false);
+    decoder_.Reset();
+    if (!paste.Text().empty()) {
+        pending_.push_back({model::TypedCharacter(controlV), paste.TakeText()});
     }
 }
 
@@ -146,15 +230,7 @@ void KeyboardMouseInput::TakeMouse() {
     if (getmouse(&event) != OK || (event.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) == 0) {
         return;
     }
-    TakeClick(event.x, event.y);
-}
-
-void KeyboardMouseInput::TakeClick(int column, int row) {
-    if (Renderer::IsCloseMark(column, row)) {
-        pending_.push_back(model::CloseActiveWindow());
-        return;
-    }
-    pending_.push_back(model::ClickAt(column, row));
+    Add(model::ClickAt(event.x, event.y));
 }
 
 void KeyboardMouseInput::TakeByte(unsigned char byte) {
@@ -162,25 +238,17 @@ void KeyboardMouseInput::TakeByte(unsigned char byte) {
         case Utf8Decoder::Step::NeedMore:
             return;
         case Utf8Decoder::Step::Invalid:
-            beep();
+            keys_.Beep();
             return;
         case Utf8Decoder::Step::Complete:
             break;
     }
     const std::optional<unsigned char> character = Windows1252::FromCodePoint(decoder_.CodePoint());
     if (!character || *character < 0x20 || *character == 0x7F) {
-        beep();
+        keys_.Beep();
         return;
     }
-    // While the user navigates a menu, a letter chooses by mnemonic: the
-    // menu takes it as a key press, not as a typed character.
-    if (model::MenuNavigationOf(model::ActiveWindow()).active &&
-        std::isalnum(static_cast<unsigned char>(*character)) != 0 && *character < 0x80) {
-        pending_.push_back(model::KeyPress(
-            static_cast<unsigned>(std::toupper(static_cast<unsigned char>(*character)))));
-        return;
-    }
-    pending_.push_back(model::TypedCharacter(*character));
+    Add(model::TypedCharacter(*character));
 }
 
 }  // namespace terminal

@@ -5,6 +5,8 @@
 
 namespace terminal {
 
+TerminalFrontEnd::TerminalFrontEnd() : input_(keys_, [] { Renderer::Draw(); }) {}
+
 TerminalFrontEnd::~TerminalFrontEnd() {
     Stop();
 }
@@ -19,7 +21,6 @@ bool TerminalFrontEnd::Start() {
     started_ = true;
     KeyboardMouseInput::UpdateScreenSize();
     model::SetInputSource(&input_);
-    model::SetChangeHandler([] { Renderer::Draw(); });
     return true;
 }
 
@@ -28,7 +29,6 @@ void TerminalFrontEnd::Stop() {
         return;
     }
     started_ = false;
-    model::SetChangeHandler(nullptr);
     model::SetInputSource(nullptr);
     TerminalScreen::Restore();
 }

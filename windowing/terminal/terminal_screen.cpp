@@ -5,12 +5,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "curses_include.h"
 // The terminal description; its capability macros named like this file's
@@ -48,6 +50,27 @@ void TurnOffFlowControl() {
     if (tcgetattr(STDIN_FILENO, &modes) == 0) {
         modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
         tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    }
+}
+
+// A terminal in bracketed-paste mode marks a paste's start and end, so that
+// its text is not taken for typed keys; terminals without the mode ignore
+// the request.
+constexpr std::string_view bracketedPasteOn = "\x1b[?2004h";
+constexpr std::string_view bracketedPasteOff = "\x1b[?2004l";
+
+// Writes straight to the terminal, past ncurses' buffer; a signal handler may
+// call it.
+void WriteToTerminal(std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = write(STDOUT_FILENO, text.data(), text.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
     }
 }
 
@@ -126,6 +149,7 @@ bool TerminalScreen::Start() {
     mousemask(ALL_MOUSE_EVENTS, nullptr);
     mouseinterval(0);
     curs_set(0);
+    WriteToTerminal(bracketedPasteOn);
     return true;
 }
 
@@ -133,6 +157,7 @@ void TerminalScreen::Restore() {
     if (screenActive != 0) {
         screenActive = 0;
         endwin();
+        WriteToTerminal(bracketedPasteOff);
     }
 }
 

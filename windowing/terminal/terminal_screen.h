@@ -42,14 +42,16 @@ public:
     // at a time (Ctrl+C, Ctrl+Z and Ctrl+Q included: they raise no signal and
     // flow control is off), the keypad's keys decoded, a short wait after
     // Escape so that Alt+letter sent as Escape and the letter is told apart
-    // from Escape alone, and mouse buttons reported.
+    // from Escape alone, mouse buttons reported, and bracketed-paste mode on
+    // (a paste comes marked as one, see BracketedPaste).
     // False, changing nothing, when the terminal's type is unknown.
     [[nodiscard]] bool Start();
 
-    // Leaves full-screen mode and gives the terminal back as it was. Does
-    // nothing when the screen is not started, so it may be called any number
-    // of times; it touches only a flag of type sig_atomic_t before endwin, so
-    // a signal handler may call it.
+    // Leaves full-screen mode, switches bracketed-paste mode off and gives
+    // the terminal back as it was. Does nothing when the screen is not
+    // started, so it may be called any number of times; it touches only a
+    // flag of type sig_atomic_t before endwin and writes the mode's sequence
+    // with write(2), so a signal handler may call it.
     static void Restore();
 
     // True between Start and Restore.

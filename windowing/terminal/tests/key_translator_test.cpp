@@ -6,36 +6,13 @@
 #include <vector>
 
 #include "curses_include.h"
+#include "describe_inputs.h"
 
 namespace terminal {
 namespace {
 
-using model::Input;
-
-std::string Describe(const std::vector<Input>& inputs) {
-    std::string text;
-    for (const Input& input : inputs) {
-        if (!text.empty()) {
-            text += ' ';
-        }
-        switch (input.kind) {
-            case Input::Kind::Key:
-                text += (input.alt ? "alt+" : "");
-                text += (input.shift ? "shift+" : "");
-                text += "key" + std::to_string(input.key);
-                break;
-            case Input::Kind::Character:
-                text += "char" + std::to_string(input.character);
-                break;
-            case Input::Kind::Close:
-                text += "close";
-                break;
-            default:
-                text += "other";
-                break;
-        }
-    }
-    return text;
+std::string Describe(const std::vector<model::Input>& inputs) {
+    return DescribeInputs(inputs);
 }
 
 TEST(KeyTranslatorTest, MapsTerminalKeysToModelInputs) {
@@ -89,9 +66,16 @@ TEST(KeyTranslatorTest, MapsTheKeyAfterEscapeToAlt) {
         const char* expected;
     };
     const Row rows[] = {
-        {'f', "alt+key70"}, {'P', "alt+shift+key80"},
-        {'7', "alt+key55"}, {KEY_F(4), "alt+key115"},
-        {'[', ""},          {'\t', ""},
+        {'f', "alt+key70"},
+        {'P', "alt+shift+key80"},
+        {'7', "alt+key55"},
+        {KEY_F(4), "alt+key115"},
+        {'[', ""},
+        {'\t', ""},
+        // Keys that ncurses decoded from the sequence after Escape.
+        {KEY_DOWN, "alt+key40"},
+        {KEY_SLEFT, "alt+shift+key37"},
+        {KEY_MOUSE, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.key);
@@ -120,7 +104,16 @@ TEST(KeyTranslatorTest, DecodesWholeEscapeSequences) {
         {"[3~", Meaning::Keys, "key46"},
         {"[1;2H", Meaning::Keys, "shift+key36"},
         {"[4;2~", Meaning::Keys, "shift+key35"},
-        {"[1;5H", Meaning::Keys, "key36"},  // Ctrl adds nothing
+        {"[1;5H", Meaning::Keys, "key36"},      // Ctrl adds nothing
+        {"[1;3B", Meaning::Keys, "alt+key40"},  // Alt+Down as tmux and xterm send it
+        {"[1;4A", Meaning::Keys, "alt+shift+key38"},
+        {"[1;7D", Meaning::Keys, "alt+key37"},  // Ctrl+Alt
+        {"[1;9C", Meaning::Keys, "alt+key39"},  // Meta
+        {"[3;3~", Meaning::Keys, "alt+key46"},
+        {"[1;3F", Meaning::Keys, "alt+key35"},
+        {"[200~", Meaning::PasteStart, ""},
+        {"[201~", Meaning::Ignored, ""},  // a paste's end with no start
+        {"[200;2~", Meaning::Unknown, ""},
         {"[1;2D", Meaning::Keys, "shift+key37"},
         {"OA", Meaning::Keys, "key38"},
         {"[Z", Meaning::Keys, "shift+key9"},
@@ -144,6 +137,34 @@ TEST(KeyTranslatorTest, DecodesWholeEscapeSequences) {
         const KeyTranslator::Sequence decoded = KeyTranslator::Decode(row.sequence);
         EXPECT_EQ(decoded.meaning, row.meaning);
         EXPECT_EQ(Describe(decoded.inputs), row.keys);
+    }
+}
+
+// The names that terminal descriptions give keys with modifiers, for which
+// ncurses makes codes of its own.
+TEST(KeyTranslatorTest, DecodesModifiedKeysByTheirNames) {
+    struct Row {
+        const char* name;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"kDN3", "alt+key40"},
+        {"kUP4", "alt+shift+key38"},
+        {"kLFT5", "key37"},
+        {"kRIT2", "shift+key39"},
+        {"kHOM7", "alt+key36"},
+        {"kEND8", "alt+shift+key35"},
+        {"kDC3", "alt+key46"},
+        {"kDN9", ""},
+        {"kDN1", ""},
+        {"kDN", ""},
+        {"kDN33", ""},
+        {"kNXT3", ""},  // Page Down: kestrel has no use for it
+        {"kUP", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Describe(KeyTranslator::FromKeyName(row.name)), row.expected);
     }
 }
 
