@@ -27,7 +27,8 @@ std::vector<Table> AllTables() {
             EditNotificationsTable(), EditLengthTable(),   EditClipboardTable(),
             CheckBoxTable(),          DropDownListTable(), DialogKeysTable(),
             MnemonicsTable(),         ArrivalTable(),      FocusTable(),
-            MessageBoxFocusTable(),   KeyMessagesTable(),  ShortFormsTable()};
+            MessageBoxFocusTable(),   KeyMessagesTable(),  ShortFormsTable(),
+            PlainTemplateTable()};
 }
 
 }  // namespace conformance

@@ -47,6 +47,7 @@ Table FocusTable();
 Table MessageBoxFocusTable();
 Table KeyMessagesTable();
 Table ShortFormsTable();
+Table PlainTemplateTable();
 
 // Every table above, in that order.
 std::vector<Table> AllTables();

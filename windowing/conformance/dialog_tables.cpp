@@ -25,6 +25,24 @@ std::string CheckBoxesObservation(CasePlayer& player) {
     return FocusAndLog(player) + " checks=" + checks;
 }
 
+// The push buttons of PLAIN that answer DLGC_DEFPUSHBUTTON, the focus and
+// what was recorded.
+std::string DefaultLookObservation(CasePlayer& player) {
+    std::string looks;
+    for (int id : {platform::IDOK, platform::IDCANCEL}) {
+        const auto code =
+            platform::SendWindowMessage(player.Item(id), platform::WM_GETDLGCODE, 0, 0);
+        if ((code & platform::DLGC_DEFPUSHBUTTON) != 0) {
+            if (!looks.empty()) {
+                looks += ',';
+            }
+            looks += std::to_string(id);
+        }
+    }
+    const std::string log = player.Log();
+    return "focus=" + FocusName(player) + " default=" + looks + (log.empty() ? "" : " " + log);
+}
+
 }  // namespace
 
 Table DialogKeysTable() {
@@ -88,6 +106,32 @@ Table DialogKeysTable() {
                 {"focus(107)", "Up", "focus=106"},
                 {"focus(1)", "Right", "focus=2"},
                 {"focus(1)", "Left", "focus=107"},
+            }};
+}
+
+Table PlainTemplateTable() {
+    return {"plain template",
+            "PLAIN",
+            RecordClicks,
+            &DefaultLookObservation,
+            {
+                // IDOK is the default button: no button looks default at
+                // first; once the dialog manager moves the focus to another
+                // control than a push button, OK does.
+                {"", "", "focus=102 default="},
+                {"", "Tab", "focus=104 default=1"},
+                {"", "Tab Tab Tab", "focus=108 default=1"},
+                {"", "S-Tab", "focus=2 default=2"},
+                {"", "S-Tab S-Tab", "focus=1 default=1"},
+                {"", "S-Tab Tab", "focus=102 default=1"},
+                {"focus(2)", "Tab", "focus=102 default=1"},
+                // Enter gives IDOK, nothing while OK is disabled.
+                {"", "Enter", "focus=102 default= cmd(1,0)"},
+                {"", "Tab Enter", "focus=104 default=1 cmd(1,0)"},
+                {"enable(1,0)", "Enter", "focus=102 default="},
+                {"enable(1,0)", "Tab Enter", "focus=104 default=1"},
+                {"focus(2)", "Enter", "focus=2 default= cmd(1,0)"},
+                {"", "S-Tab Enter", "focus=2 default=2 cmd(2,0)"},
             }};
 }
 

@@ -131,12 +131,10 @@ void DialogManager::UpdateDefaultButton(ModelWindow& dialog, WindowHandle contro
     ModelWindow* chosen = Find(control);
     const MessageResult code = chosen != nullptr ? DialogCode(control) : 0;
     if (chosen != nullptr &&
-        (code & (platform::DLGC_UNDEFPUSHBUTTON | platform::DLGC_DEFPUSHBUTTON)) == 0 &&
-        (code & platform::DLGC_BUTTON) == 0) {
-        // Off the buttons, the dialog's own default button looks default again.
-        chosen = dialog.defaultId != 0
-                     ? Find(platform::GetDialogItem(dialog.handle, dialog.defaultId))
-                     : nullptr;
+        (code & (platform::DLGC_UNDEFPUSHBUTTON | platform::DLGC_DEFPUSHBUTTON)) == 0) {
+        // Off the push buttons (a check box too), the dialog's default button
+        // looks default again.
+        chosen = Find(platform::GetDialogItem(dialog.handle, dialog.defaultId));
     }
     for (WindowHandle child : dialog.children) {
         ModelWindow* button = Find(child);
@@ -144,18 +142,6 @@ void DialogManager::UpdateDefaultButton(ModelWindow& dialog, WindowHandle contro
             SetDefaultLook(*button, button == chosen);
         }
     }
-}
-
-int DialogManager::DefaultId(ModelWindow& dialog) {
-    if (dialog.defaultId != 0) {
-        return dialog.defaultId;
-    }
-    for (WindowHandle child : dialog.children) {
-        if ((DialogCode(child) & platform::DLGC_DEFPUSHBUTTON) != 0) {
-            return platform::GetDlgCtrlID(child);
-        }
-    }
-    return -1;
 }
 
 void DialogManager::SendCommand(ModelWindow& dialog, int id, WindowHandle control) {
@@ -205,11 +191,9 @@ void DialogManager::PressEnter(ModelWindow& dialog) {
         SendCommand(dialog, platform::GetDlgCtrlID(focus), focus);
         return;
     }
-    const int id = DefaultId(dialog);
-    if (id < 0) {
-        SendCommand(dialog, platform::IDOK, platform::GetDialogItem(dialog.handle, platform::IDOK));
-        return;
-    }
+    // The default id is sent even when no control has it, but not while its
+    // button is disabled.
+    const int id = dialog.defaultId;
     const WindowHandle button = platform::GetDialogItem(dialog.handle, id);
     if (button == nullptr || platform::IsWindowEnabled(button)) {
         SendCommand(dialog, id, button);
@@ -382,7 +366,9 @@ int DialogManager::Run(const char* templateName, WindowHandle owner,
         dialog.children.push_back(control.handle);
     }
 
-    // The last default push button of the template is the dialog's default.
+    // The last default push button of the template is the dialog's default;
+    // without one, IDOK is.
+    dialog.defaultId = platform::IDOK;
     ModelWindow* defaultButton = nullptr;
     for (WindowHandle child : dialog.children) {
         if ((DialogCode(child) & platform::DLGC_DEFPUSHBUTTON) != 0) {

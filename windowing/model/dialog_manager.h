@@ -15,10 +15,11 @@ struct ModelWindow;
 //   DLGC_WANTARROWS.
 // - A control it moves the focus to has its whole text selected first when it
 //   answers DLGC_HASSETSEL; a push button it moves to becomes the default
-//   push button, and moving on to a control that is no button gives that
-//   look back to the dialog's own default button.
-// - Enter clicks the focus when it answers DLGC_DEFPUSHBUTTON, else the
-//   default push button (nothing when that is disabled), else command IDOK.
+//   push button, and moving on to a control that is no push button gives that
+//   look back to the dialog's default button: the template's default push
+//   button, IDOK when it has none.
+// - Enter clicks the focus when it answers DLGC_DEFPUSHBUTTON, else sends the
+//   default button's id (nothing when that button is disabled).
 //   Escape is always command IDCANCEL.
 // - A character that the focus does not take (no DLGC_WANTCHARS), and Alt with
 //   a character, look for the next visible, enabled button or label with that
@@ -50,7 +51,6 @@ private:
     static void SelectAndFocus(platform::WindowHandle control);
     static void MoveFocusTo(ModelWindow& dialog, platform::WindowHandle control);
     static void UpdateDefaultButton(ModelWindow& dialog, platform::WindowHandle control);
-    static int DefaultId(ModelWindow& dialog);
     static bool HandleMnemonic(ModelWindow& dialog, platform::WindowHandle from,
                                unsigned character);
     static void PressEnter(ModelWindow& dialog);

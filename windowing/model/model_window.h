@@ -40,7 +40,7 @@ struct ModelWindow {
     platform::DialogProcedure dialogProcedure = nullptr;
     bool dialogEnded = false;
     int dialogResult = 0;
-    int defaultId = 0;  // the template's default push button; 0 when it has none
+    int defaultId = 0;  // the template's default push button; IDOK when it has none
 
     EditControlModel edit;
     ButtonModel button;
