@@ -156,25 +156,53 @@ Table EditSelectionTable() {
 Table EditNotificationsTable() {
     // EN_UPDATE is 1024, EN_CHANGE 768, EN_MAXTEXT 1281.
     constexpr const char* at2 = "settext(101,abcdef) setsel(101,2,2)";
-    return {"edit notifications",
-            "CONFORM",
-            RecordCommands,
-            &EditAndCommands,
-            {
-                {at2, "'x", "abxcdef|3,3 cmd(101,1024) cmd(101,768)"},
-                {at2, "Back", "acdef|1,1 cmd(101,1024) cmd(101,768)"},
-                {at2, "Del", "abdef|2,2 cmd(101,1024) cmd(101,768)"},
-                {"settext(101,abcdef) setsel(101,6,6)", "Del", "abcdef|6,6"},
-                {at2, "S-Left Right", "abcdef|2,2"},
-                {at2, "#7F", "abcdef|2,2"},
-                {"", "settext(101,abc)", "abc|0,0 cmd(101,1024) cmd(101,768)"},
-                {"settext(101,abc)", "settext(101,abc)", "abc|0,0 cmd(101,1024) cmd(101,768)"},
-                {"limit(101,3) settext(101,abc) setsel(101,3,3)", "'x",
-                 "abc|3,3 cmd(101,1281) cmd(101,1024) cmd(101,768)"},
-                {"limit(101,3) settext(101,abc) setsel(101,1,2)", "'x",
-                 "axc|2,2 cmd(101,1024) cmd(101,768)"},
-                {"", "setsel(101,0,0) limit(101,2)", "|0,0"},
-            }};
+    return {
+        "edit notifications",
+        "CONFORM",
+        RecordCommands,
+        &EditAndCommands,
+        {
+            {at2, "'x", "abxcdef|3,3 cmd(101,1024) cmd(101,768)"},
+            {at2, "Back", "acdef|1,1 cmd(101,1024) cmd(101,768)"},
+            {at2, "Del", "abdef|2,2 cmd(101,1024) cmd(101,768)"},
+            {"settext(101,abcdef) setsel(101,6,6)", "Del", "abcdef|6,6"},
+            {at2, "S-Left Right", "abcdef|2,2"},
+            {at2, "#7F", "abcdef|2,2"},
+            {"", "settext(101,abc)", "abc|0,0 cmd(101,1024) cmd(101,768)"},
+            {"settext(101,abc)", "settext(101,abc)", "abc|0,0 cmd(101,1024) cmd(101,768)"},
+            {"limit(101,3) settext(101,abc) setsel(101,3,3)", "'x",
+             "abc|3,3 cmd(101,1281) cmd(101,1024) cmd(101,768)"},
+            {"limit(101,3) settext(101,abc) setsel(101,1,2)", "'x",
+             "axc|2,2 cmd(101,1024) cmd(101,768)"},
+            {"", "setsel(101,0,0) limit(101,2)", "|0,0"},
+            // Cut, paste and undo typed as Ctrl+X, Ctrl+V and Ctrl+Z. A change
+            // of the text gives EN_UPDATE (before it is shown) and EN_CHANGE
+            // (after), once; an undo with nothing to undo changes nothing and
+            // gives neither. Wine sends one more EN_CHANGE after every undo,
+            // alone when there was nothing to undo.
+            {"settext(101,abcdef) setsel(101,1,3)", "#18", "adef|1,1 cmd(101,1024) cmd(101,768)"},
+            {"settext(101,abcdef) setsel(101,1,3)", "#03 End #16",
+             "abcdefbc|8,8 cmd(101,1024) cmd(101,768)"},
+            {"settext(101,abc) setsel(101,1,1)", "#03", "abc|1,1"},
+            {"settext(101,abcdef) setsel(101,1,3)", "#18 #1A",
+             "abcdef|1,3 cmd(101,1024) cmd(101,768) cmd(101,1024) cmd(101,768)",
+             "abcdef|1,3 cmd(101,1024) cmd(101,768) cmd(101,1024) cmd(101,768) cmd(101,768)"},
+            {"settext(101,abcdef) setsel(101,1,3)", "#18 clear() #1A clear() #1A",
+             "adef|1,1 cmd(101,1024) cmd(101,768)",
+             "adef|1,1 cmd(101,1024) cmd(101,768) cmd(101,768)"},
+            {"settext(101,abcdef) setsel(101,2,2)", "'x clear() #1A",
+             "abcdef|2,2 cmd(101,1024) cmd(101,768)",
+             "abcdef|2,2 cmd(101,1024) cmd(101,768) cmd(101,768)"},
+            {"settext(101,abc) setsel(101,3,3)", "#1A", "abc|0,0", "abc|0,0 cmd(101,768)"},
+            {"settext(101,abcdef) setsel(101,2,2)", "'x clear() undo(101)",
+             "abcdef|2,2 cmd(101,1024) cmd(101,768)",
+             "abcdef|2,2 cmd(101,1024) cmd(101,768) cmd(101,768)"},
+            {"settext(101,abc)", "undo(101)", "abc|0,0", "abc|0,0 cmd(101,768)"},
+            {"settext(101,abcdef) setsel(101,2,2)", "'x clear() emundo(101)",
+             "abcdef|2,2 cmd(101,1024) cmd(101,768)",
+             "abcdef|2,2 cmd(101,1024) cmd(101,768) cmd(101,768)"},
+            {"settext(101,abc)", "emundo(101)", "abc|0,0", "abc|0,0 cmd(101,768)"},
+        }};
 }
 
 Table EditLengthTable() {

@@ -249,12 +249,17 @@ MessageResult EditControlModel::Procedure(WindowHandle handle, unsigned message,
     const std::string before = window->text;
     window->edit.limitReached_ = false;
     const MessageResult result = Handle(*window, message, word, value);
+    // Ctrl+X, Ctrl+V and Ctrl+Z typed are handled by the message each sends,
+    // which notifies; the character adds nothing.
+    const auto typed = static_cast<unsigned char>(word & 0xFF);
+    const bool passedOn = message == platform::WM_CHAR &&
+                          (typed == controlX || typed == controlV || typed == controlZ);
     if (ModelWindow* still = Find(handle)) {
         KeepCaretInView(*still);
         // The parent hears of every change of the text, and of a character
         // refused at the limit (then as if the text had changed too).
         const bool reached = still->edit.limitReached_;
-        if (message == platform::WM_SETTEXT || reached || still->text != before) {
+        if (!passedOn && (message == platform::WM_SETTEXT || reached || still->text != before)) {
             if (reached) {
                 NotifyParent(*still, EN_MAXTEXT);
             }
