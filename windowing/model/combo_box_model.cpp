@@ -35,6 +35,9 @@ void ComboBoxModel::Select(ModelWindow& window, int index) {
     ComboBoxModel& combo = window.combo;
     combo.selected = index;
     combo.highlighted = combo.droppedDown ? index : -1;
+    if (index >= 0) {
+        combo.current = index;
+    }
 }
 
 void ComboBoxModel::Open(ModelWindow& window) {
@@ -70,7 +73,7 @@ void ComboBoxModel::PressKey(ModelWindow& window, unsigned key, bool alt) {
     switch (key) {
         case platform::VK_DOWN:
         case platform::VK_RIGHT:
-            target = combo.selected < 0 ? 0 : std::min(combo.selected + 1, count - 1);
+            target = std::min(combo.selected + 1, count - 1);
             break;
         case platform::VK_UP:
         case platform::VK_LEFT:
@@ -101,6 +104,9 @@ void ComboBoxModel::PressKey(ModelWindow& window, unsigned key, bool alt) {
     if (count == 0) {
         return;
     }
+    if (combo.selected < 0) {
+        target = std::min(combo.current, count - 1);
+    }
     const WindowHandle handle = window.handle;
     Select(window, target);
     if (!combo.droppedDown) {
@@ -130,7 +136,7 @@ void ComboBoxModel::TypeCharacter(ModelWindow& window, unsigned char character) 
     const int count = static_cast<int>(combo.entries.size());
     const int wanted = std::toupper(character);
     for (int step = 1; step <= count; ++step) {
-        const int index = ((combo.selected < 0 ? -1 : combo.selected) + step + count) % count;
+        const int index = (std::min(combo.current, count - 1) + step) % count;
         const std::string& entry = combo.entries[static_cast<std::size_t>(index)];
         if (!entry.empty() && std::toupper(static_cast<unsigned char>(entry[0])) == wanted) {
             ChooseEntry(window, index);
@@ -177,6 +183,8 @@ MessageResult ComboBoxModel::Procedure(WindowHandle handle, unsigned message, Wo
         }
         case platform::WM_GETTEXTLENGTH:
             return static_cast<MessageResult>(SelectedText(combo).size());
+        case platform::WM_SETTEXT:
+            return -1;
         case platform::WM_GETDLGCODE: {
             // While the list is open, Enter and Escape belong to it.
             MessageResult code = platform::DLGC_WANTARROWS | platform::DLGC_WANTCHARS;

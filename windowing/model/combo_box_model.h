@@ -27,6 +27,11 @@ struct ModelWindow;
 // tells CBN_SETFOCUS; leaving, CBN_SELENDCANCEL (when closed) and
 // CBN_KILLFOCUS. A program's CB_SETCURSEL sends no notification; an index
 // out of range clears the selection as -1 does.
+//
+// The list keeps a current entry: the last one selected, the first before
+// any. While nothing is selected, any key that moves the selection (arrows,
+// Home, End) selects the current entry, and a character searches on from it.
+// The text of a drop-down list is its entry's: WM_SETTEXT answers CB_ERR.
 class ComboBoxModel {
 public:
     static platform::MessageResult Procedure(platform::WindowHandle window, unsigned message,
@@ -36,6 +41,7 @@ public:
     int selected = -1;
     bool droppedDown = false;
     int highlighted = -1;  // the selected entry while the list is open, else -1
+    int current = 0;       // the last entry selected
     unsigned limit = 0;
 
 private:
