@@ -225,29 +225,39 @@ Table MessageBoxFocusTable() {
 }
 
 Table KeyMessagesTable() {
-    return {"key messages",
-            "CONFORM",
-            RecordKeys | RecordPosted,
-            &FocusAndLog,
-            {
-                {"", "A", "focus=101 101:down(A) 101:char('a') 101:up(A)"},
-                {"", "S-A",
-                 "focus=101 101:down(0x10) 101:down(A) 101:char('A') 101:up(A) 101:up(0x10)"},
-                {"", "Left", "focus=101 101:down(Left) 101:up(Left)"},
-                {"", "Space", "focus=101 101:down(Space) 101:char(0x20) 101:up(Space)"},
-                {"", "A-Z",
-                 "focus=101 101:sysdown(0x12) 101:sysdown(Z) 101:syschar('z') 101:sysup(Z) "
-                 "101:up(0x12)"},
-                {"", "Tab", "focus=102 102:up(Tab)"},
-                {"", "Enter", "focus=101 101:up(Enter)"},
-                {"", "Esc", "focus=101 101:up(Esc)"},
-                {"focus(102)", "A", "focus=102 102:down(A) 102:char('a') 102:up(A)"},
-                {"focus(104)", "A", "focus=104 104:down(A) 104:char('a') 104:up(A)"},
-                {"focus(107)", "Space", "focus=107 107:down(Space) 107:char(0x20) 107:up(Space)"},
-                {"", "post(101) A", "focus=101 101:user 101:down(A) 101:char('a') 101:up(A)"},
-                {"", "A post(101)", "focus=101 101:down(A) 101:char('a') 101:up(A) 101:user"},
-                {"", "D-A post(101) U-A", "focus=101 101:down(A) 101:char('a') 101:user 101:up(A)"},
-            }};
+    return {
+        "key messages",
+        "CONFORM",
+        RecordKeys | RecordPosted,
+        &FocusAndLog,
+        {
+            {"", "A", "focus=101 101:down(A) 101:char('a') 101:up(A)"},
+            {"", "S-A",
+             "focus=101 101:down(0x10) 101:down(A) 101:char('A') 101:up(A) 101:up(0x10)"},
+            {"", "Left", "focus=101 101:down(Left) 101:up(Left)"},
+            {"", "Space", "focus=101 101:down(Space) 101:char(0x20) 101:up(Space)"},
+            {"", "A-Z",
+             "focus=101 101:sysdown(0x12) 101:sysdown(Z) 101:syschar('z') 101:sysup(Z) "
+             "101:up(0x12)"},
+            {"", "Tab", "focus=102 102:up(Tab)"},
+            {"", "Enter", "focus=101 101:up(Enter)"},
+            {"", "Esc", "focus=101 101:up(Esc)"},
+            {"focus(102)", "A", "focus=102 102:down(A) 102:char('a') 102:up(A)"},
+            {"focus(104)", "A", "focus=104 104:down(A) 104:char('a') 104:up(A)"},
+            {"focus(107)", "Space", "focus=107 107:down(Space) 107:char(0x20) 107:up(Space)"},
+            {"", "post(101) A", "focus=101 101:user 101:down(A) 101:char('a') 101:up(A)"},
+            {"", "A post(101)", "focus=101 101:down(A) 101:char('a') 101:up(A) 101:user"},
+            {"", "D-A post(101) U-A", "focus=101 101:down(A) 101:char('a') 101:user 101:up(A)"},
+            // With no focus the keys go to the dialog as system keys,
+            // which move no focus; Alt with a mnemonic still works.
+            {"enable(101,0)", "Tab", "focus=0 dlg:sysdown(Tab) dlg:syschar(0x9) dlg:sysup(Tab)"},
+            {"focus(0)", "Tab", "focus=0 dlg:sysdown(Tab) dlg:syschar(0x9) dlg:sysup(Tab)"},
+            {"enable(101,0)", "A", "focus=0 dlg:sysdown(A) dlg:syschar('a') dlg:sysup(A)"},
+            {"enable(101,0)", "Enter",
+             "focus=0 dlg:sysdown(Enter) dlg:syschar(0xd) dlg:sysup(Enter)"},
+            {"enable(101,0)", "A-C",
+             "focus=102 dlg:sysdown(0x12) dlg:sysdown(C) 102:sysup(C) 102:up(0x12)"},
+        }};
 }
 
 }  // namespace conformance

@@ -16,7 +16,8 @@ struct ModelWindow;
 // WM_SYSKEYDOWN/WM_KEYUP when they are held; a typed character gives WM_CHAR.
 // Keyboard messages go to the window that has the focus when each is taken
 // from the queue, so a key released after the focus moved reaches the new
-// focus.
+// focus; while no window of the active one has the focus, they go to the
+// active window, WM_KEYDOWN and WM_KEYUP as WM_SYSKEYDOWN and WM_SYSKEYUP.
 class InputTranslator {
 public:
     static void Handle(const Input& input);

@@ -14,6 +14,15 @@ PumpResult MessagePump::PumpOne(platform::Message& message) {
             if (!InputTranslator::TakesInput(queued->window)) {
                 continue;
             }
+            // With no window focused, the active window gets the keys as
+            // system keys.
+            if (queued->window != state.focus) {
+                if (queued->message == platform::WM_KEYDOWN) {
+                    queued->message = platform::WM_SYSKEYDOWN;
+                } else if (queued->message == platform::WM_KEYUP) {
+                    queued->message = platform::WM_SYSKEYUP;
+                }
+            }
             message = *queued;
             return PumpResult::Message;
         }
