@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "windows_1252.h"
+
 namespace tanager {
 
 namespace {
@@ -237,13 +239,23 @@ std::string_view profile_name(std::string_view name) {
 
 std::optional<profile_value> find_profile_value(std::string_view contents, std::string_view section,
                                                 std::string_view key) {
-    const location found = locate(contents, section, key);
+    // A UTF-8 file is searched for the names in UTF-8 and hands its value
+    // out in Windows-1252.
+    const bool utf8 = contents.starts_with(byte_order_mark);
+    const location found = utf8 ? locate(contents, utf8_from_windows_1252(profile_name(section)),
+                                         utf8_from_windows_1252(profile_name(key)))
+                                : locate(contents, section, key);
     if (!found.key_found || !found.has_value) {
         return std::nullopt;
     }
+    std::string_view text = contents.substr(found.value_begin, found.value_end - found.value_begin);
+    std::string decoded;
+    if (utf8) {
+        decoded = windows_1252_from_utf8(text);
+        text = decoded;
+    }
     // The value ends at a NUL before its quotes are looked at.
-    std::string_view text =
-        up_to_nul(contents.substr(found.value_begin, found.value_end - found.value_begin));
+    text = up_to_nul(text);
     profile_value value;
     if (is_quoted(text)) {
         value.quoted = true;
@@ -283,6 +295,16 @@ int copy_profile_value(const profile_value& value, char* buffer, int size) {
 
 std::string with_profile_value(std::string_view contents, std::string_view section,
                                std::string_view key, std::string_view value) {
+    // Into a UTF-8 file the names and the value go in UTF-8.
+    std::string utf8_section, utf8_key, utf8_value;
+    if (contents.starts_with(byte_order_mark)) {
+        utf8_section = utf8_from_windows_1252(profile_name(section));
+        utf8_key = utf8_from_windows_1252(profile_name(key));
+        utf8_value = utf8_from_windows_1252(value);
+        section = utf8_section;
+        key = utf8_key;
+        value = utf8_value;
+    }
     const location found = locate(contents, section, key);
     const std::string_view line_end = line_end_of(contents);
     std::string result(contents);

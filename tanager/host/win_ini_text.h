@@ -16,6 +16,11 @@
 // section of every file. Names match without regard to ASCII case, and a
 // NUL byte ends a name or a value. Where a section or a key occurs more than
 // once, the first occurrence counts.
+//
+// A file that starts with the byte order mark is UTF-8, and the names and
+// values handed in and out are in Windows-1252 (windows_1252.h): names are
+// looked for in UTF-8, values come out in the code page, and what is written
+// goes in as UTF-8. The other bytes of the file stay as they are.
 
 #include <optional>
 #include <string>

@@ -39,9 +39,9 @@ std::vector<row> measured_rows() {
             profile_table::parse_row(std::string_view(*table).substr(begin, end - begin), error);
         EXPECT_EQ(error, "") << "line " << line_number;
         if (parsed) {
-            const bool is_call = parsed->kind == request_kind::get ||
-                                 parsed->kind == request_kind::write ||
-                                 parsed->kind == request_kind::profile_get;
+            const bool is_call =
+                parsed->kind == request_kind::get || parsed->kind == request_kind::write ||
+                parsed->kind == request_kind::profile_get || parsed->kind == request_kind::contents;
             EXPECT_TRUE(!is_call || parsed->measured) << "line " << line_number << " unmeasured";
             rows.push_back(std::move(*parsed));
         }
@@ -102,6 +102,16 @@ TEST(ProfileRules, EveryMeasuredAnswerComesOutTheSame) {
                 const int result = profile.get_profile_string(
                     r.section.c_str(), r.key.c_str(), r.value.c_str(), buffer.data(), r.size);
                 EXPECT_EQ(answer_of(result, buffer.data(), r.size), profile_table::answer_text(r));
+                ++compared;
+                break;
+            }
+            case request_kind::contents: {
+                const std::optional<std::string> now = read_file(file);
+                row answer;
+                answer.kind = request_kind::contents;
+                answer.result = now ? static_cast<int>(now->size()) : -1;
+                answer.buffer = now.value_or("");
+                EXPECT_EQ(profile_table::answer_text(answer), profile_table::answer_text(r));
                 ++compared;
                 break;
             }

@@ -71,6 +71,13 @@ TEST(WinIniText, SetsAValueKeepingEveryOtherByte) {
         {"key added to the nameless section", "x=1\n[p]\n", "", "k", "2", "x=1\nk=2\n[p]\n"},
         {"section added after a byte order mark alone", "\xef\xbb\xbf", "p", "k", "1",
          "\xef\xbb\xbf[p]\r\nk=1\r\n"},
+        // Wine writes such bytes of a UTF-8 file back as U+FFFD; they stay.
+        {"a UTF-8 file keeps the bytes that are not UTF-8",
+         "\xef\xbb\xbf[p]\r\nk=1\r\nbad=a\xe9"
+         "b\r\n",
+         "p", "k", "caf\xe9",
+         "\xef\xbb\xbf[p]\r\nk=caf\xc3\xa9\r\nbad=a\xe9"
+         "b\r\n"},
         // A file cut off between the CR and the LF of its last line.
         {"replaced before a final lone CR", "[p]\r\norientation=2\r", "p", "orientation", "1",
          "[p]\r\norientation=1\r"},

@@ -184,6 +184,12 @@ int main(int argc, char** argv) {
                     WritePrivateProfileStringA(request->section.c_str(), request->key.c_str(),
                                                request->value.c_str(), file.c_str());
                 break;
+            case request_kind::contents: {
+                const std::optional<std::string> now = file_contents(file);
+                request->result = now ? static_cast<int>(now->size()) : -1;
+                request->buffer = now.value_or("");
+                break;
+            }
             case request_kind::win_ini:
                 put_file(win_ini, request->contents);
                 break;
@@ -198,7 +204,7 @@ int main(int argc, char** argv) {
         }
         output += request->request_text;
         if (request->kind == request_kind::get || request->kind == request_kind::write ||
-            request->kind == request_kind::profile_get) {
+            request->kind == request_kind::profile_get || request->kind == request_kind::contents) {
             output += tanager::profile_table::answer_text(*request);
         }
         output += "\n";

@@ -244,6 +244,8 @@ std::optional<row> parse_row(std::string_view line, std::string& error) {
     } else if (kind == "write") {
         parsed.kind = request_kind::write;
         ok = in.string(parsed.section) && in.string(parsed.key) && in.string(parsed.value);
+    } else if (kind == "contents") {
+        parsed.kind = request_kind::contents;
     } else {
         ok = in.fail("unknown request");
     }
@@ -252,7 +254,7 @@ std::optional<row> parse_row(std::string_view line, std::string& error) {
         in.skip_blanks();
         if (in.at < line.size() && line[in.at] == '=' &&
             (parsed.kind == request_kind::get || parsed.kind == request_kind::write ||
-             parsed.kind == request_kind::profile_get)) {
+             parsed.kind == request_kind::profile_get || parsed.kind == request_kind::contents)) {
             ++in.at;
             ok = in.number(number);
             parsed.result = static_cast<int>(number);

@@ -6,6 +6,8 @@
 //   file "contents"                               a fresh profile file
 //   get "section" "key" "default" size = result "buffer"
 //   write "section" "key" "value" = result
+//   contents = length "bytes"                     the file as it now stands
+//                                                 (length -1: there is none)
 //   win.ini "contents"                            the prefix's WIN.INI
 //   registry "name" "value"                       a value of the user's
 //                                                 [windows] registry key
@@ -23,7 +25,16 @@
 
 namespace tanager::profile_table {
 
-enum class request_kind { file, get, write, win_ini, registry, registry_delete, profile_get };
+enum class request_kind {
+    file,
+    get,
+    write,
+    contents,
+    win_ini,
+    registry,
+    registry_delete,
+    profile_get
+};
 
 struct row {
     request_kind kind = request_kind::file;
@@ -35,7 +46,7 @@ struct row {
     int size = 0;              // get
     bool measured = false;
     int result = 0;
-    std::string buffer;  // get
+    std::string buffer;  // get; contents: the file's bytes
 };
 
 // The row of `line`, or nothing for a comment, a blank or a line that cannot
@@ -46,7 +57,7 @@ std::optional<row> parse_row(std::string_view line, std::string& error);
 // a repetition.
 std::string quoted(std::string_view bytes);
 
-// The answer part of a line: " = result" and, for get, " \"buffer\"".
+// The answer part of a line: " = result" and, but for write, " \"buffer\"".
 std::string answer_text(const row& measured);
 
 }  // namespace tanager::profile_table

@@ -8,7 +8,9 @@ probe=$1 table=$2 output=$3
 root=$(cd "$(dirname "$0")/../../.." && pwd)
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 rm -f "$output"
-"$root/scripts/wine-run" "$probe" "$(windows_path "$table")" "$(windows_path "$output")" || exit 1
+# Wine takes the ANSI code page from the locale: the table holds the answers
+# in Windows-1252, which the C locale gives.
+LC_ALL=C "$root/scripts/wine-run" "$probe" "$(windows_path "$table")" "$(windows_path "$output")" || exit 1
 if ! diff -u "$table" "$output" | cut -c1-300; then
     exit 1
 fi
