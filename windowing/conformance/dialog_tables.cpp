@@ -132,6 +132,18 @@ Table PlainTemplateTable() {
                 {"enable(1,0)", "Tab Enter", "focus=104 default=1"},
                 {"focus(2)", "Enter", "focus=2 default= cmd(1,0)"},
                 {"", "S-Tab Enter", "focus=2 default=2 cmd(2,0)"},
+                // The arrows: the controls before the first that starts a
+                // group belong to the template's last group, which OK begins.
+                {"focus(1)", "Down", "focus=2 default=2"},
+                {"focus(2)", "Down", "focus=100 default=1"},
+                {"focus(2)", "Down Down", "focus=1 default=1"},
+                {"focus(1)", "Up", "focus=100 default=1"},
+                {"focus(2)", "Up", "focus=1 default=1"},
+                {"focus(100)", "Up", "focus=2 default=2"},
+                {"focus(100)", "Down", "focus=1 default=1"},
+                {"focus(108)", "Down", "focus=109 default=1"},
+                {"focus(109)", "Down", "focus=108 default=1"},
+                {"focus(108)", "Up", "focus=109 default=1"},
             }};
 }
 

@@ -82,28 +82,26 @@ WindowHandle DialogManager::NextGroupItem(ModelWindow& dialog, WindowHandle from
     if (origin < 0) {
         return nullptr;
     }
+    const auto startsGroup = [&](int index) {
+        const ModelWindow* control = ChildAt(dialog, (index % count + count) % count);
+        return control != nullptr && (control->style & platform::WS_GROUP) != 0;
+    };
     // The group runs from the last WS_GROUP control at or before the origin
-    // up to the next WS_GROUP control.
+    // up to the next WS_GROUP control, in the template's order taken round:
+    // the controls before the first WS_GROUP control belong to the last
+    // group.
     int first = origin;
-    while (first > 0) {
-        const ModelWindow* control = ChildAt(dialog, first);
-        if (control != nullptr && (control->style & platform::WS_GROUP) != 0) {
-            break;
-        }
+    while (!startsGroup(first) && first > origin - count + 1) {
         --first;
     }
-    int end = first + 1;
-    while (end < count) {
-        const ModelWindow* control = ChildAt(dialog, end);
-        if (control != nullptr && (control->style & platform::WS_GROUP) != 0) {
-            break;
-        }
-        ++end;
+    int size = 1;
+    while (size < count && !startsGroup(first + size)) {
+        ++size;
     }
-    const int size = end - first;
+    const int position = origin - first;
     for (int step = 1; step < size; ++step) {
-        const int offset = ((origin - first + (backward ? -step : step)) % size + size) % size;
-        ModelWindow* control = ChildAt(dialog, first + offset);
+        const int offset = ((position + (backward ? -step : step)) % size + size) % size;
+        ModelWindow* control = ChildAt(dialog, ((first + offset) % count + count) % count);
         if (control != nullptr && Usable(*control)) {
             return control->handle;
         }
