@@ -307,45 +307,60 @@ std::string with_profile_value(std::string_view contents, std::string_view secti
     }
     const location found = locate(contents, section, key);
     const std::string_view line_end = line_end_of(contents);
-    std::string result(contents);
-    if (found.key_found) {
-        result.replace(found.value_begin, found.value_end - found.value_begin,
-                       (found.has_value ? "" : "=") + std::string(value));
-        return result;
-    }
+    // The new text is `contents` with `added` put in at `at` in place of
+    // `removed` bytes, built in one piece of the final size: a large file is
+    // held only twice, as it was read and as it will be.
+    std::size_t at = contents.size();
+    std::size_t removed = 0;
+    std::string added;
     const std::string entry = std::string(profile_name(key)) + "=" + std::string(value);
-    if (found.section_found) {
+    if (found.key_found) {
+        at = found.value_begin;
+        removed = found.value_end - found.value_begin;
+        added = (found.has_value ? "" : "=") + std::string(value);
+    } else if (found.section_found) {
         const line_span& after = found.last_line;
+        at = after.next;
         if (after.next == after.content_end && after.next == contents.size() && after.next > 0 &&
             !ends_with_line_end(contents)) {
             // The line has no line end: the file ends there, and still does.
-            result.insert(after.next, std::string(line_end) + entry);
+            added = std::string(line_end) + entry;
         } else {
-            result.insert(after.next,
-                          entry + std::string(line_end_before(line_end, contents, after.next)));
+            added = entry + std::string(line_end_before(line_end, contents, after.next));
         }
-        return result;
+    } else {
+        const std::size_t text_begin =
+            contents.starts_with(byte_order_mark) ? byte_order_mark.size() : 0;
+        if (contents.size() > text_begin) {
+            std::size_t last_begin = text_begin;
+            for (std::size_t begin = text_begin; begin < contents.size();) {
+                last_begin = begin;
+                begin = line_at(contents, begin).next;
+            }
+            const line_span last = line_at(contents, last_begin);
+            const bool last_blank =
+                trimmed(contents.substr(last.begin, last.content_end - last.begin)).empty();
+            if (last.next == last.content_end) {
+                // The last line has no line end: end it first.
+                added += line_end;
+            }
+            // Separate the new section from the text above it by one blank
+            // line, whose end must not join the lone CR before it into one
+            // CR LF.
+            if (!last_blank) {
+                added += line_end.front() == '\n' && contents.back() == '\r' && added.empty()
+                             ? std::string_view("\r\n")
+                             : line_end;
+            }
+        }
+        added += "[" + std::string(profile_name(section)) + "]" + std::string(line_end) + entry +
+                 std::string(line_end);
     }
-    const std::size_t text_begin =
-        contents.starts_with(byte_order_mark) ? byte_order_mark.size() : 0;
-    if (result.size() > text_begin) {
-        if (!ends_with_line_end(result)) {
-            result += line_end;
-        }
-        // Separate the new section from the text above it by one blank line.
-        std::size_t last_begin = text_begin;
-        for (std::size_t begin = text_begin; begin < result.size();) {
-            last_begin = begin;
-            begin = line_at(result, begin).next;
-        }
-        const line_span last = line_at(result, last_begin);
-        if (!trimmed(std::string_view(result).substr(last.begin, last.content_end - last.begin))
-                 .empty()) {
-            result += line_end;
-        }
-    }
-    result += "[" + std::string(profile_name(section)) + "]" + std::string(line_end) + entry +
-              std::string(line_end);
+    std::string result;
+    result.reserve(contents.size() - removed + added.size());
+    result.append(contents.substr(0, at));
+    result.append(added);
+    result.append(contents.substr(at + removed));
     return result;
 }
 

@@ -92,5 +92,47 @@ TEST(WinIniText, SetsAValueKeepingEveryOtherByte) {
     }
 }
 
+// A missing section goes at the end after one blank line; every byte of the
+// file stays as it was, whatever mixture of line ends it has, and the added
+// line ends never join the file's last line end into another one.
+TEST(WinIniText, AddsASectionAfterABlankLineWhateverTheLineEnds) {
+    struct row {
+        const char* contents;
+        const char* expected;
+    };
+    const row rows[] = {
+        // The first line's end is the new lines' end; a lone CR at the end
+        // is followed by CR LF, which cannot join it.
+        {"[windows]\nk=1\r", "[windows]\nk=1\r\r\n[P,LPT1]\norientation=1\n"},
+        {"[windows]\n\nk=1\r", "[windows]\n\nk=1\r\r\n[P,LPT1]\norientation=1\n"},
+        {"[windows]\r\nk=1\r", "[windows]\r\nk=1\r\r\n[P,LPT1]\r\norientation=1\r\n"},
+        {"[windows]\rk=1\r", "[windows]\rk=1\r\r[P,LPT1]\rorientation=1\r"},
+        {"[windows]\rk=1\n", "[windows]\rk=1\n\r[P,LPT1]\rorientation=1\r"},
+        {"[windows]\rk=1\r\n", "[windows]\rk=1\r\n\r[P,LPT1]\rorientation=1\r"},
+        {"[windows]\nk=1\r\n", "[windows]\nk=1\r\n\n[P,LPT1]\norientation=1\n"},
+        {"[windows]\r\nk=1\n", "[windows]\r\nk=1\n\r\n[P,LPT1]\r\norientation=1\r\n"},
+        {"\xef\xbb\xbf[windows]\nk=1\r",
+         "\xef\xbb\xbf[windows]\nk=1\r\r\n[P,LPT1]\norientation=1\n"},
+        // An unterminated last line is ended first.
+        {"[windows]\nk=1", "[windows]\nk=1\n\n[P,LPT1]\norientation=1\n"},
+        {"[windows]\rk=1", "[windows]\rk=1\r\r[P,LPT1]\rorientation=1\r"},
+        // A blank last line is the blank line already.
+        {"[windows]\nk=1\r\r", "[windows]\nk=1\r\r[P,LPT1]\norientation=1\n"},
+        {"[windows]\nk=1\n\r", "[windows]\nk=1\n\r[P,LPT1]\norientation=1\n"},
+        {"[windows]\nk=1\n \t", "[windows]\nk=1\n \t\n[P,LPT1]\norientation=1\n"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(r.contents)));
+        const std::string result = with_profile_value(r.contents, "P,LPT1", "orientation", "1");
+        EXPECT_EQ(result, r.expected);
+        EXPECT_TRUE(result.starts_with(r.contents));
+        const std::optional<profile_value> earlier = find_profile_value(result, "windows", "k");
+        EXPECT_EQ(earlier ? earlier->text : "", "1");
+        const std::optional<profile_value> added =
+            find_profile_value(result, "P,LPT1", "orientation");
+        EXPECT_EQ(added ? added->text : "", "1");
+    }
+}
+
 }  // namespace
 }  // namespace tanager
