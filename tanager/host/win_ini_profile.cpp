@@ -7,8 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -43,7 +46,36 @@ constexpr std::string_view windows_registry_key =
 // How many times a write starts again when the file changes under it.
 constexpr int write_attempts = 50;
 
-enum class read_outcome { read, missing, failed };
+enum class read_outcome { read, missing, failed, too_large };
+
+// Opens `file_path` for reading without ever waiting: a FIFO that nothing
+// writes to, or a device, would block a plain open for ever. Only a regular
+// file is opened at all (looked at first, so that no device is opened, and
+// again on the open file, since the name may change meanwhile).
+int open_regular_file(const std::string& file_path, read_outcome& failure) {
+    struct stat status {};
+    if (stat(file_path.c_str(), &status) != 0) {
+        failure =
+            errno == ENOENT || errno == ENOTDIR ? read_outcome::missing : read_outcome::failed;
+        return -1;
+    }
+    failure = read_outcome::failed;
+    if (!S_ISREG(status.st_mode)) {
+        return -1;
+    }
+    const int descriptor = open(file_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            failure = read_outcome::missing;
+        }
+        return -1;
+    }
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
 
 // The bytes of a file, in storage that is not cleared before the read fills
 // it.
@@ -51,33 +83,44 @@ class file_bytes {
 public:
     std::string_view view() const { return {storage.get(), size}; }
 
-    // Reads all of the open file: one read sized from the file's size, and
+    // Reads all of the open file, which must be a regular one of at most
+    // largest_profile_file bytes: one read sized from the file's size, and
     // the one that finds its end (more only when the file grows meanwhile).
-    bool read_all(int descriptor) {
+    read_outcome read_all(int descriptor) {
         size = 0;
         struct stat status {};
-        std::size_t room = 1;
-        if (fstat(descriptor, &status) == 0 && status.st_size > 0) {
-            room = static_cast<std::size_t>(status.st_size) + 1;
+        if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+            return read_outcome::failed;
         }
+        if (static_cast<std::uintmax_t>(status.st_size) > largest_profile_file) {
+            return read_outcome::too_large;
+        }
+        std::size_t room = static_cast<std::size_t>(status.st_size) + 1;
         storage = std::make_unique_for_overwrite<char[]>(room);
         for (;;) {
             if (size == room) {
-                std::unique_ptr<char[]> larger = std::make_unique_for_overwrite<char[]>(room * 2);
+                if (size > largest_profile_file) {
+                    size = 0;
+                    storage.reset();
+                    return read_outcome::too_large;
+                }
+                const std::size_t larger_room = std::min(room * 2, largest_profile_file + 1);
+                std::unique_ptr<char[]> larger =
+                    std::make_unique_for_overwrite<char[]>(larger_room);
                 std::memcpy(larger.get(), storage.get(), size);
                 storage = std::move(larger);
-                room *= 2;
+                room = larger_room;
             }
             const ssize_t count = read(descriptor, storage.get() + size, room - size);
             if (count == 0) {
-                return true;
+                return read_outcome::read;
             }
             if (count < 0) {
                 if (errno == EINTR) {
                     continue;
                 }
                 size = 0;
-                return false;
+                return read_outcome::failed;
             }
             size += static_cast<std::size_t>(count);
         }
@@ -89,13 +132,38 @@ private:
 };
 
 read_outcome read_whole_file(const std::string& file_path, file_bytes& contents) {
-    const int descriptor = open(file_path.c_str(), O_RDONLY | O_CLOEXEC);
+    read_outcome failure = read_outcome::failed;
+    const int descriptor = open_regular_file(file_path, failure);
     if (descriptor < 0) {
-        return errno == ENOENT ? read_outcome::missing : read_outcome::failed;
+        return failure;
     }
-    const bool whole = contents.read_all(descriptor);
+    const read_outcome outcome = contents.read_all(descriptor);
     close(descriptor);
-    return whole ? read_outcome::read : read_outcome::failed;
+    return outcome;
+}
+
+// Whether the open file holds exactly `text`, compared piece by piece so
+// that no second copy of a large file is made.
+bool holds_text(int descriptor, std::string_view text) {
+    char piece[64 * 1024];
+    std::size_t compared = 0;
+    for (;;) {
+        const ssize_t count = read(descriptor, piece, sizeof piece);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            return false;
+        }
+        if (count == 0) {
+            return compared == text.size();
+        }
+        const std::size_t got = static_cast<std::size_t>(count);
+        if (got > text.size() - compared || std::memcmp(piece, text.data() + compared, got) != 0) {
+            return false;
+        }
+        compared += got;
+    }
 }
 
 bool write_all(int descriptor, const std::string& contents) {
@@ -176,25 +244,40 @@ std::optional<std::string> target_of(const std::string& file_path) {
     return target;
 }
 
-bool same_file_state(const struct stat& left, const struct stat& right) {
-    return left.st_dev == right.st_dev && left.st_ino == right.st_ino &&
-           left.st_size == right.st_size && left.st_mtim.tv_sec == right.st_mtim.tv_sec &&
-           left.st_mtim.tv_nsec == right.st_mtim.tv_nsec &&
-           left.st_ctim.tv_sec == right.st_ctim.tv_sec &&
-           left.st_ctim.tv_nsec == right.st_ctim.tv_nsec;
+// Whether `status` shows the file that was read, unchanged as far as its
+// state tells: the same file, size and modification time, and with
+// `with_change_time` the same change time too (renaming a file changes it).
+bool same_file_state(const struct stat& status, const struct stat& read_status,
+                     bool with_change_time = true) {
+    return status.st_dev == read_status.st_dev && status.st_ino == read_status.st_ino &&
+           status.st_size == read_status.st_size &&
+           status.st_mtim.tv_sec == read_status.st_mtim.tv_sec &&
+           status.st_mtim.tv_nsec == read_status.st_mtim.tv_nsec &&
+           (!with_change_time || (status.st_ctim.tv_sec == read_status.st_ctim.tv_sec &&
+                                  status.st_ctim.tv_nsec == read_status.st_ctim.tv_nsec));
 }
 
-// Whether the file at `target` is still the one that was read, with the same
-// text: its times may be too coarse to show a change made within the same
-// second, so the text itself is compared as well.
-bool still_as_read(const std::string& target, const struct stat& read_status,
-                   std::string_view text_read) {
+// Whether the file at `file_path` (not followed if it is a link) is still the
+// one that was read, with the same text: its times may be too coarse to show
+// a change made within the same tick, so the text itself is compared as well.
+bool still_as_read(const std::string& file_path, const struct stat& read_status,
+                   std::string_view text_read, bool with_change_time) {
     struct stat now {};
-    if (stat(target.c_str(), &now) != 0 || !same_file_state(now, read_status)) {
+    if (lstat(file_path.c_str(), &now) != 0 || !S_ISREG(now.st_mode) ||
+        !same_file_state(now, read_status, with_change_time)) {
         return false;
     }
-    file_bytes again;
-    return read_whole_file(target, again) == read_outcome::read && again.view() == text_read;
+    const int descriptor =
+        open(file_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    struct stat opened {};
+    const bool same = fstat(descriptor, &opened) == 0 &&
+                      same_file_state(opened, read_status, with_change_time) &&
+                      holds_text(descriptor, text_read);
+    close(descriptor);
+    return same;
 }
 
 // The temporary files of writes to `name`: ".NAME.tanager-" and six
@@ -277,6 +360,16 @@ std::string user_registry_path_from_environment() {
     return prefix_from_environment() + "/user.reg";
 }
 
+void win_ini_profile::report_too_large(const std::string& file_path) {
+    if (std::find(reported_too_large.begin(), reported_too_large.end(), file_path) !=
+        reported_too_large.end()) {
+        return;
+    }
+    reported_too_large.push_back(file_path);
+    std::fprintf(stderr, "tanager: the file \"%s\" is larger than %zu MiB and is not read\n",
+                 file_path.c_str(), largest_profile_file >> 20);
+}
+
 bool win_ini_profile::section_in_registry(const char* section) const {
     constexpr std::string_view windows = "windows";
     const std::string_view name = section;
@@ -288,8 +381,10 @@ bool win_ini_profile::section_in_registry(const char* section) const {
             return false;
         }
     }
+    // Whatever stands at the registry's name makes it the prefix's registry,
+    // even when it cannot be read.
     struct stat status {};
-    return stat(registry_path.c_str(), &status) == 0;
+    return lstat(registry_path.c_str(), &status) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
 int win_ini_profile::get_profile_string(const char* section, const char* key,
@@ -300,8 +395,11 @@ int win_ini_profile::get_profile_string(const char* section, const char* key,
     file_bytes contents;
     if (section_in_registry(section)) {
         std::optional<std::string> stored;
-        if (read_whole_file(registry_path, contents) == read_outcome::read) {
+        const read_outcome outcome = read_whole_file(registry_path, contents);
+        if (outcome == read_outcome::read) {
             stored = find_registry_string(contents.view(), windows_registry_key, key);
+        } else if (outcome == read_outcome::too_large) {
+            report_too_large(registry_path);
         }
         profile_value value;
         if (stored) {
@@ -312,9 +410,104 @@ int win_ini_profile::get_profile_string(const char* section, const char* key,
         }
         return copy_profile_value(value, buffer, size);
     }
-    read_whole_file(path, contents);
+    if (read_whole_file(path, contents) == read_outcome::too_large) {
+        report_too_large(path);
+    }
     const std::optional<profile_value> value = find_profile_value(contents.view(), section, key);
     return copy_profile_value(value ? *value : profile_default(default_value), buffer, size);
+}
+
+int win_ini_profile::rename_file(const char* from, const char* to, unsigned flags) {
+    return renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
+}
+
+namespace {
+
+// The errors of a file system or kernel that cannot exchange two names (or
+// rename without replacing): the write then takes the plain rename.
+bool exchange_refused(int error) {
+    return error == EINVAL || error == ENOSYS || error == EXDEV || error == EOPNOTSUPP;
+}
+
+bool same_file(const std::string& file_path, const struct stat& identity) {
+    struct stat status {};
+    return lstat(file_path.c_str(), &status) == 0 && status.st_dev == identity.st_dev &&
+           status.st_ino == identity.st_ino;
+}
+
+}  // namespace
+
+win_ini_profile::replace_outcome win_ini_profile::replace(const std::string& temporary,
+                                                          const std::string& target,
+                                                          const struct stat* read_status,
+                                                          std::string_view text_read,
+                                                          const struct stat& new_file) {
+    const auto given_up = [&](replace_outcome outcome) {
+        unlink(temporary.c_str());
+        return outcome;
+    };
+    if (read_status == nullptr) {
+        // There was no file: the new one must not replace one that another
+        // writer has created meanwhile.
+        if (rename_file(temporary.c_str(), target.c_str(), RENAME_NOREPLACE) == 0) {
+            return replace_outcome::replaced;
+        }
+        if (errno == EEXIST) {
+            return given_up(replace_outcome::changed);
+        }
+        if (!exchange_refused(errno)) {
+            return given_up(replace_outcome::failed);
+        }
+        struct stat status {};
+        if (lstat(target.c_str(), &status) == 0 || errno != ENOENT) {
+            return given_up(replace_outcome::changed);
+        }
+        return rename_file(temporary.c_str(), target.c_str(), 0) == 0
+                   ? replace_outcome::replaced
+                   : given_up(replace_outcome::failed);
+    }
+    // A change that the file's state already shows needs no exchange.
+    struct stat status {};
+    if (lstat(target.c_str(), &status) != 0 || !same_file_state(status, *read_status)) {
+        return given_up(replace_outcome::changed);
+    }
+    if (rename_file(temporary.c_str(), target.c_str(), RENAME_EXCHANGE) != 0) {
+        if (errno == ENOENT) {
+            return given_up(replace_outcome::changed);
+        }
+        if (!exchange_refused(errno)) {
+            return given_up(replace_outcome::failed);
+        }
+        // Without the exchange a writer that takes no lock can still rename
+        // its file in between this last look and the rename.
+        if (!still_as_read(target, *read_status, text_read, true)) {
+            return given_up(replace_outcome::changed);
+        }
+        return rename_file(temporary.c_str(), target.c_str(), 0) == 0
+                   ? replace_outcome::replaced
+                   : given_up(replace_outcome::failed);
+    }
+    // The temporary name now holds exactly the file that the path held until
+    // the exchange.
+    if (still_as_read(temporary, *read_status, text_read, false)) {
+        unlink(temporary.c_str());
+        return replace_outcome::replaced;
+    }
+    // Another writer's file: give the path back to it.
+    if (rename_file(temporary.c_str(), target.c_str(), RENAME_EXCHANGE) != 0) {
+        // The new file was taken away from the path: the other writer's file
+        // goes back unless yet another one stands there.
+        if (rename_file(temporary.c_str(), target.c_str(), RENAME_NOREPLACE) == 0) {
+            return replace_outcome::changed;
+        }
+        return given_up(replace_outcome::changed);
+    }
+    if (!same_file(temporary, new_file)) {
+        // A third writer replaced the new file while it stood at the path:
+        // its file is the latest and goes back, as its rename meant.
+        rename_file(temporary.c_str(), target.c_str(), RENAME_EXCHANGE);
+    }
+    return given_up(replace_outcome::changed);
 }
 
 int win_ini_profile::write_profile_string(const char* section, const char* key, const char* value) {
@@ -336,9 +529,17 @@ int win_ini_profile::write_profile_string(const char* section, const char* key, 
             return 0;
         }
         // Lock the file, or its folder while there is no file; then make sure
-        // that what is locked is still what the path names.
+        // that what is locked is still what the path names. Only a regular
+        // file is opened, and never so that the open could wait.
         bool file_exists = true;
-        int opened = open(target.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat read_status {};
+        int opened = -1;
+        if (stat(target.c_str(), &read_status) == 0) {
+            if (!S_ISREG(read_status.st_mode)) {
+                return 0;
+            }
+            opened = open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        }
         if (opened < 0) {
             if (errno != ENOENT) {
                 return 0;
@@ -353,7 +554,6 @@ int win_ini_profile::write_profile_string(const char* section, const char* key, 
         if (!lock(locked.get())) {
             return 0;
         }
-        struct stat read_status {};
         const bool path_stat_ok = stat(target.c_str(), &read_status) == 0;
         if (file_exists) {
             struct stat locked_status {};
@@ -372,10 +572,14 @@ int win_ini_profile::write_profile_string(const char* section, const char* key, 
         }
 
         file_bytes contents;
-        if (file_exists && !contents.read_all(locked.get())) {
-            return 0;
-        }
         if (file_exists) {
+            const read_outcome outcome = contents.read_all(locked.get());
+            if (outcome == read_outcome::too_large) {
+                report_too_large(target);
+            }
+            if (outcome != read_outcome::read) {
+                return 0;
+            }
             // The read above may have raced with an unlocked writer; the
             // state to compare with later is the one the read saw.
             struct stat after_read {};
@@ -392,18 +596,18 @@ int win_ini_profile::write_profile_string(const char* section, const char* key, 
         if (descriptor < 0) {
             return 0;
         }
-        bool written = true;
+        struct stat new_file {};
+        bool written = fstat(descriptor, &new_file) == 0;
         if (file_exists) {
             // fchown clears set-user-ID and set-group-ID bits, so the mode
             // comes after it.
-            struct stat temporary_status {};
-            written = fstat(descriptor, &temporary_status) == 0 &&
-                      ((temporary_status.st_uid == read_status.st_uid &&
-                        temporary_status.st_gid == read_status.st_gid) ||
-                       fchown(descriptor, read_status.st_uid, read_status.st_gid) == 0);
+            written =
+                written &&
+                ((new_file.st_uid == read_status.st_uid && new_file.st_gid == read_status.st_gid) ||
+                 fchown(descriptor, read_status.st_uid, read_status.st_gid) == 0);
             written = written && fchmod(descriptor, read_status.st_mode & 07777) == 0;
         } else {
-            written = fchmod(descriptor, 0644) == 0;
+            written = written && fchmod(descriptor, 0644) == 0;
         }
         {
             const file_size_signal_ignored no_signal;
@@ -415,16 +619,12 @@ int win_ini_profile::write_profile_string(const char* section, const char* key, 
             return 0;
         }
         before_replacing();
-        struct stat before_rename {};
-        const bool unchanged = file_exists
-                                   ? still_as_read(target, read_status, contents.view())
-                                   : stat(target.c_str(), &before_rename) != 0 && errno == ENOENT;
-        if (!unchanged) {
-            unlink(temporary.c_str());
+        const replace_outcome outcome = replace(
+            temporary, target, file_exists ? &read_status : nullptr, contents.view(), new_file);
+        if (outcome == replace_outcome::changed) {
             continue;
         }
-        if (rename(temporary.c_str(), target.c_str()) != 0) {
-            unlink(temporary.c_str());
+        if (outcome == replace_outcome::failed) {
             return 0;
         }
         // The rename itself reaches the disk only with the folder. The new

@@ -2,11 +2,21 @@
 // The Windows profile kept in a Wine-style prefix on the host's file system:
 // WIN.INI, and for its [windows] section the user's registry.
 
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "../platform.h"
 
+struct stat;
+
 namespace tanager {
+
+// No real WIN.INI or user.reg comes near this size: a larger file is not read
+// (it reads as a file that cannot be read), so that a link to an endless
+// device or a runaway file cannot take all memory.
+constexpr std::size_t largest_profile_file = std::size_t{64} << 20;
 
 // The WIN.INI of the user's Wine-style prefix: drive_c/windows/win.ini under
 // the folder named by WINEPREFIX, or under ~/.wine when WINEPREFIX is unset
@@ -26,28 +36,42 @@ public:
         : path(std::move(win_ini_path)), registry_path(std::move(user_registry_path)) {}
     ~win_ini_profile() override = default;
 
-    // Reads the file anew on each call, by the rules of win_ini_text.h. A
-    // file that does not exist or cannot be read has no sections, so every
-    // read gives the default. The section named exactly "windows" (in any
-    // case) comes from the registry's key Software\Microsoft\Windows
-    // NT\CurrentVersion\Windows when the prefix has one: a plain string value
-    // of that name, as it is stored; a missing value, or a registry that
-    // cannot be read, gives the default with its trailing spaces removed.
+    // Reads the file anew on each call, by the rules of win_ini_text.h. Only
+    // a regular file of at most largest_profile_file bytes is read, and it is
+    // opened so that the open cannot wait; a file that does not exist or
+    // cannot be read (a folder, FIFO, socket or device, a link loop, a file
+    // without read permission or a larger one) has no sections, so every read
+    // gives the default. A file that is too large is named on standard error,
+    // once. The section named exactly "windows" (in any case) comes from the
+    // registry's key Software\Microsoft\Windows NT\CurrentVersion\Windows
+    // when the prefix has one, that is when anything at all stands at the
+    // registry's path (a link that leads nowhere included): a plain string
+    // value of that name, as it is stored; a missing value, or a registry
+    // that cannot be read for any of the reasons above, gives the default
+    // with its trailing spaces removed.
     int get_profile_string(const char* section, const char* key, const char* default_value,
                            char* buffer, int size) override;
 
     // Replaces the file atomically: the new text goes to a fresh file in the
-    // same folder, which is flushed to disk and renamed over the old one, and
-    // the folder is flushed, so that at every moment the path holds either the
-    // old or the new text in full. The whole read, change and rename happens
-    // under an advisory lock (flock) on the file, or on its folder while it
-    // does not exist; if the file changes all the same before the rename, the
-    // change starts again from the new text. The new file keeps the old one's
+    // same folder, which is flushed to disk and put in place of the old one,
+    // and the folder is flushed, so that at every moment the path holds either
+    // the old or the new text in full. The whole read, change and rename
+    // happens under an advisory lock (flock) on the file, or on its folder
+    // while it does not exist; if the file changes all the same before the
+    // rename, the change starts again from the new text. Against a writer
+    // that takes no lock the new file is put in place by exchanging the two
+    // names (renameat2 RENAME_EXCHANGE), which hands back exactly the file
+    // that the path held a moment before: if that is not the file that was
+    // read, with the same text, the names are exchanged back and the change
+    // starts again, so that the other writer's file stays. A missing file is
+    // created (its folder is not), but only if no other writer has created it
+    // meanwhile (RENAME_NOREPLACE). Where the file system refuses either, the file is
+    // looked at once more and renamed over. The new file keeps the old one's
     // owner, group and mode. A symbolic link stays and its target is
     // replaced. While holding the lock the write removes the temporary files
-    // that interrupted writes left behind. A missing file is created (its
-    // folder is not). Answers 0, with the file unchanged and no temporary
-    // file left, when the file exists but cannot be read, when the file or its
+    // that interrupted writes left behind. Answers 0, with the file unchanged
+    // and no temporary file left, when the file exists but cannot be read (as
+    // for reading: not a regular file, or too large), when the file or its
     // folder is read-only (by its permission bits or for this user), when the
     // folder is missing, when the path is a link that leads nowhere, when the
     // owner or group cannot be kept, when any step of writing fails (a full
@@ -60,11 +84,27 @@ protected:
     // the rename; tests use it to change the file at that moment.
     virtual void before_replacing() {}
 
+    // renameat2 on two paths (flags 0, RENAME_EXCHANGE or RENAME_NOREPLACE):
+    // 0, or -1 with errno set. Tests replace it to act between the steps of
+    // a write or to stand for a file system that refuses the flags.
+    virtual int rename_file(const char* from, const char* to, unsigned flags);
+
 private:
+    enum class replace_outcome { replaced, changed, failed };
+
+    // Puts the written file `temporary` at `target`, in place of the file
+    // read (with `read_status` and `text_read`), or of nothing when
+    // `read_status` is null. `changed` when another writer's file stood
+    // there instead, which then stays; the temporary name is gone either way.
+    replace_outcome replace(const std::string& temporary, const std::string& target,
+                            const struct stat* read_status, std::string_view text_read,
+                            const struct stat& new_file);
     bool section_in_registry(const char* section) const;
+    void report_too_large(const std::string& file_path);
 
     std::string path;
     std::string registry_path;
+    std::vector<std::string> reported_too_large;
 };
 
 }  // namespace tanager

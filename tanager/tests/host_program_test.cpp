@@ -9,9 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <ctime>
 #include <string>
 #include <vector>
 
+#include "odd_files.h"
 #include "temporary_folder.h"
 
 namespace tanager {
@@ -27,7 +30,8 @@ struct program_result {
 };
 
 // Runs tanager with `arguments` after its name, WINEPREFIX set to `prefix`,
-// standard input and output on /dev/null.
+// standard input and output on /dev/null. A run that has not ended after ten
+// seconds is killed and has the exit status -1.
 program_result run_tanager(const std::string& prefix, const std::vector<std::string>& arguments) {
     temporary_folder scratch;
     const std::string error_path = scratch.path() + "/stderr";
@@ -52,8 +56,18 @@ program_result run_tanager(const std::string& prefix, const std::vector<std::str
     pid_t child = 0;
     if (posix_spawn(&child, TANAGER_PROGRAM, &actions, nullptr, argv.data(), envp) == 0) {
         int status = 0;
-        waitpid(child, &status, 0);
-        result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        const std::time_t deadline = std::time(nullptr) + 10;
+        pid_t ended = 0;
+        while ((ended = waitpid(child, &status, WNOHANG)) == 0 && std::time(nullptr) < deadline) {
+            usleep(10'000);
+        }
+        if (ended == 0) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            result.exit_status = -1;
+        } else {
+            result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
     }
     posix_spawn_file_actions_destroy(&actions);
     result.standard_error = read_file(error_path).value_or("");
@@ -119,6 +133,47 @@ TEST(TanagerProgram, ExitsWithTheStatusOfItsPath) {
         EXPECT_EQ(result.exit_status, r.exit_status);
         EXPECT_EQ(result.standard_error, r.standard_error);
         EXPECT_EQ(read_file(win_ini), r.win_ini);
+    }
+}
+
+// A prefix whose win.ini or user.reg cannot be read, however it would take
+// a reader: tanager ends at once through its ordinary path, the box that says
+// it cannot determine the orientation, and leaves the thing as it was.
+TEST(TanagerProgram, EndsPromptlyWhenAProfileFileCannotBeRead) {
+    using testing::make_odd_file;
+    using testing::odd_file;
+    const std::string undetermined =
+        "tanager: no terminal: the message \"Can't determine paper orientation of default "
+        "printer.\" in the box \"Printer orientation resetter\" was not shown, nothing was "
+        "written\n";
+    struct row {
+        const char* file;  // relative to the prefix
+        odd_file kind;
+    };
+    const row rows[] = {
+        {"drive_c/windows/win.ini", odd_file::fifo},
+        {"drive_c/windows/win.ini", odd_file::endless_zeros},
+        {"drive_c/windows/win.ini", odd_file::endless_noise},
+        {"user.reg", odd_file::fifo},
+        {"user.reg", odd_file::endless_zeros},
+        {"user.reg", odd_file::link_loop},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::string(r.file) + " is a " + testing::name_of(r.kind));
+        temporary_folder prefix;
+        mkdir((prefix.path() + "/drive_c").c_str(), 0755);
+        mkdir((prefix.path() + "/drive_c/windows").c_str(), 0755);
+        const std::string win_ini = prefix.path() + "/drive_c/windows/win.ini";
+        if (std::string(r.file) == "user.reg") {
+            write_file(win_ini, office_laser_win_ini);
+        }
+        ASSERT_TRUE(make_odd_file(prefix.path() + "/" + r.file, r.kind));
+        const program_result result = run_tanager(prefix.path(), {});
+        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_EQ(result.standard_error, undetermined);
+        if (std::string(r.file) == "user.reg") {
+            EXPECT_EQ(read_file(win_ini), office_laser_win_ini);
+        }
     }
 }
 

@@ -25,7 +25,7 @@ public:
         std::error_code ignored;
         // Read-only folders left by a test would stop the removal.
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ignored)) {
-            if (entry.is_directory()) {
+            if (entry.is_directory(ignored)) {
                 chmod(entry.path().c_str(), 0755);
             }
         }

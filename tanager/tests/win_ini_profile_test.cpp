@@ -3,13 +3,16 @@
 
 #include "host/win_ini_profile.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <map>
@@ -17,6 +20,7 @@
 
 #include "model/call_record.h"
 #include "model/model_windows.h"
+#include "odd_files.h"
 #include "run_time.h"
 #include "tanager_main.h"
 #include "temporary_folder.h"
@@ -26,6 +30,8 @@ namespace tanager {
 namespace {
 
 using testing::folder_listing;
+using testing::make_odd_file;
+using testing::odd_file;
 using testing::read_file;
 using testing::temporary_folder;
 using testing::write_file;
@@ -85,6 +91,138 @@ TEST(WinIniProfile, ReadsCutToTheBufferOrGivesTheDefault) {
     EXPECT_STREQ(buffer, "?");
 }
 
+struct child_result {
+    bool ended = false;  // by itself, with status 0, within the time given
+    std::string answer;
+    std::string standard_error;
+};
+
+// Runs `work` in a child process and hands back its answer and what it wrote
+// on standard error, so that a step that would wait for ever or end the
+// process fails the test instead of stopping it. The child gets ten seconds.
+template <typename Work>
+child_result in_child(Work work) {
+    temporary_folder scratch;
+    const std::string error_path = scratch.path() + "/stderr";
+    int answer_pipe[2];
+    if (pipe(answer_pipe) != 0) {
+        return {};
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(answer_pipe[0]);
+        const int error = open(error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(error, STDERR_FILENO);
+        const std::string answer = work();
+        const bool sent = write(answer_pipe[1], answer.data(), answer.size()) ==
+                          static_cast<ssize_t>(answer.size());
+        std::_Exit(sent ? 0 : 1);
+    }
+    close(answer_pipe[1]);
+    child_result result;
+    bool timed_out = false;
+    for (;;) {
+        pollfd waiting{answer_pipe[0], POLLIN, 0};
+        if (poll(&waiting, 1, 10'000) == 0) {
+            timed_out = true;
+            kill(child, SIGKILL);
+            break;
+        }
+        char piece[256];
+        const ssize_t count = read(answer_pipe[0], piece, sizeof piece);
+        if (count <= 0) {
+            break;
+        }
+        result.answer.append(piece, static_cast<std::size_t>(count));
+    }
+    close(answer_pipe[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    result.ended = !timed_out && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    result.standard_error = read_file(error_path).value_or("");
+    return result;
+}
+
+std::string read_value(win_ini_profile& profile, const char* section, const char* key) {
+    char buffer[128];
+    profile.get_profile_string(section, key, "?", buffer, sizeof buffer);
+    return buffer;
+}
+
+// A file of `size` bytes that begins with `text`, the rest a hole of zeros.
+void write_sized_file(const std::string& path, const std::string& text, std::size_t size) {
+    write_file(path, text);
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(size)), 0);
+}
+
+TEST(WinIniProfile, TakesWhatIsNotARegularFileAsAFileThatCannotBeRead) {
+    const odd_file kinds[] = {odd_file::fifo,          odd_file::folder,        odd_file::socket,
+                              odd_file::endless_zeros, odd_file::endless_noise, odd_file::link_loop,
+                              odd_file::dangling_link};
+    for (const odd_file kind : kinds) {
+        SCOPED_TRACE(name_of(kind));
+        temporary_folder folder;
+        const std::string path = folder.path() + "/win.ini";
+        ASSERT_TRUE(make_odd_file(path, kind));
+        struct stat before {};
+        ASSERT_EQ(lstat(path.c_str(), &before), 0);
+        win_ini_profile profile(path);
+        const child_result read = in_child([&] { return read_value(profile, "p", "orientation"); });
+        EXPECT_TRUE(read.ended);
+        EXPECT_EQ(read.answer, "?");
+        const child_result written = in_child(
+            [&] { return std::to_string(profile.write_profile_string("p", "orientation", "1")); });
+        EXPECT_TRUE(written.ended);
+        EXPECT_EQ(written.answer, "0");
+        EXPECT_EQ(read.standard_error + written.standard_error, "");
+        struct stat after {};
+        ASSERT_EQ(lstat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(folder_listing(folder.path()), "win.ini ");
+    }
+}
+
+TEST(WinIniProfile, ReadsAFileOfUpTo64MiBAndNamesALargerOneOnce) {
+    ASSERT_EQ(largest_profile_file, 64u << 20);
+    const std::string text = "[p]\norientation=2\n";
+    struct row {
+        std::size_t size;
+        const char* reads;
+        const char* written;
+        bool named;
+    };
+    const row rows[] = {
+        {largest_profile_file, "2 2", "1", false},
+        {largest_profile_file + 1, "? ?", "0", true},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.size);
+        temporary_folder folder;
+        const std::string path = folder.path() + "/win.ini";
+        write_sized_file(path, text, r.size);
+        win_ini_profile profile(path);
+        const child_result result = in_child([&] {
+            const std::string first = read_value(profile, "p", "orientation");
+            const std::string second = read_value(profile, "P", "Orientation");
+            return first + " " + second + " " +
+                   std::to_string(profile.write_profile_string("p", "orientation", "1"));
+        });
+        EXPECT_TRUE(result.ended);
+        EXPECT_EQ(result.answer, std::string(r.reads) + " " + r.written);
+        EXPECT_EQ(result.standard_error, r.named ? "tanager: the file \"" + path +
+                                                       "\" is larger than 64 MiB and is not read\n"
+                                                 : "");
+        struct stat status {};
+        ASSERT_EQ(stat(path.c_str(), &status), 0);
+        EXPECT_EQ(static_cast<std::size_t>(status.st_size), r.size);
+        EXPECT_EQ(folder_listing(folder.path()), "win.ini ");
+    }
+}
+
+// Whatever stands at the registry's path makes it the prefix's registry: one
+// that cannot be read gives the default, as a registry without the value
+// does, and never the device line of win.ini, which the platform ignores
+// once the prefix has a registry.
 TEST(WinIniProfile, TakesTheWindowsSectionFromTheRegistryWhenThePrefixHasOne) {
     temporary_folder folder;
     const std::string win_ini = folder.path() + "/win.ini";
@@ -92,33 +230,45 @@ TEST(WinIniProfile, TakesTheWindowsSectionFromTheRegistryWhenThePrefixHasOne) {
     const std::string before = "[windows]\r\ndevice=From WinIni,DRV,LPT1:\r\n";
     write_file(win_ini, before);
     win_ini_profile profile(win_ini, registry);
-    char buffer[128];
+    const std::string device = testing::user_registry_text({{"Device", "Reg,winspool,LPT2:"}});
     struct row {
         const char* name;
-        std::optional<std::string> registry_text;  // nothing: no user.reg
-        bool registry_is_folder;
-        int result;
+        std::optional<std::string> registry_text;  // nothing: no user.reg, or `odd` if set
+        std::optional<odd_file> odd;
+        std::size_t size;  // 0: the text's own
         const char* value;
     };
     const row rows[] = {
-        {"no registry: win.ini", std::nullopt, false, 21, "From WinIni,DRV,LPT1:"},
-        {"registry value", testing::user_registry_text({{"Device", "Reg,winspool,LPT2:"}}), false,
-         18, "Reg,winspool,LPT2:"},
-        {"registry without the value", testing::user_registry_text({}), false, 1, "?"},
-        {"registry that is no registry file", "garbage\n[x]\n", false, 1, "?"},
-        {"registry that cannot be read", std::nullopt, true, 1, "?"},
+        {"no registry: win.ini", std::nullopt, std::nullopt, 0, "From WinIni,DRV,LPT1:"},
+        {"registry value", device, std::nullopt, 0, "Reg,winspool,LPT2:"},
+        {"registry without the value", testing::user_registry_text({}), std::nullopt, 0, "?"},
+        {"registry that is no registry file", "garbage\n[x]\n", std::nullopt, 0, "?"},
+        {"registry of 64 MiB", device, std::nullopt, largest_profile_file, "Reg,winspool,LPT2:"},
+        {"registry larger than 64 MiB", device, std::nullopt, largest_profile_file + 1, "?"},
+        {"folder", std::nullopt, odd_file::folder, 0, "?"},
+        {"FIFO", std::nullopt, odd_file::fifo, 0, "?"},
+        {"socket", std::nullopt, odd_file::socket, 0, "?"},
+        {"link to /dev/zero", std::nullopt, odd_file::endless_zeros, 0, "?"},
+        {"link to /dev/urandom", std::nullopt, odd_file::endless_noise, 0, "?"},
+        {"link loop", std::nullopt, odd_file::link_loop, 0, "?"},
+        {"dangling link", std::nullopt, odd_file::dangling_link, 0, "?"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
         std::filesystem::remove_all(registry);
         if (r.registry_text) {
             write_file(registry, *r.registry_text);
+            if (r.size != 0) {
+                write_sized_file(registry, *r.registry_text, r.size);
+            }
         }
-        if (r.registry_is_folder) {
-            mkdir(registry.c_str(), 0755);
+        if (r.odd) {
+            ASSERT_TRUE(make_odd_file(registry, *r.odd));
         }
-        EXPECT_EQ(profile.get_profile_string("windows", "device", "?", buffer, 128), r.result);
-        EXPECT_STREQ(buffer, r.value);
+        const child_result result =
+            in_child([&] { return read_value(profile, "windows", "device"); });
+        EXPECT_TRUE(result.ended);
+        EXPECT_EQ(result.answer, r.value);
     }
     // The registry is Wine's to write: the section cannot be written from
     // here, and win.ini stays as it was.
@@ -445,57 +595,277 @@ TEST(WinIniProfile, StartsAgainWhenTheFileChangesBeforeTheRename) {
     EXPECT_EQ(folder_listing(folder.path()), "win.ini ");
 }
 
-// Two tanagers answering Yes and another program adding a section of its
-// own, all started at once on the same WIN.INI, round after round. Every
-// change must survive.
-TEST(TanagerOnWinIni, ConcurrentWritersLoseNoChange) {
-    constexpr int rounds = 100;
-    temporary_folder folder;
-    const std::string path = folder.path() + "/win.ini";
-    int lost_orientations = 0;
-    int lost_sections = 0;
-    for (int round = 0; round < rounds; ++round) {
-        write_file(path, crlf_win_ini);
-        int start[2];
-        ASSERT_EQ(pipe(start), 0);
-        pid_t children[3];
-        for (int which = 0; which < 3; ++which) {
-            children[which] = fork();
-            if (children[which] == 0) {
-                close(start[1]);
-                char go = 0;
-                (void)!read(start[0], &go, 1);
-                win_ini_profile profile(path);
-                if (which == 2) {
-                    const std::string section = "writer " + std::to_string(round);
-                    std::_Exit(profile.write_profile_string(section.c_str(), "k", "v") != 0 ? 0
-                                                                                            : 1);
-                }
-                call_record record;
-                model_windows windows{record};
-                windows.answers = {IDYES};
-                platform services{profile, windows};
-                char program[] = "tanager";
-                char* argv[] = {program, nullptr};
-                char* envp[] = {nullptr};
-                std::_Exit(tanager_main(services, 1, argv, envp));
-            }
+// Another writer, without the lock, at the moments of a write's exchange
+// of names, or a file system that refuses the exchange.
+class raced_exchange : public win_ini_profile {
+public:
+    enum class race {
+        renamed_before_exchange,         // another file is renamed over just before the exchange
+        renamed_before_exchanging_back,  // and a third one over the new file, before it goes back
+        exchange_refused,                // the file system cannot exchange: the plain rename
+        refused_and_renamed_before,      // and another file renamed over just before the rename
+    };
+    raced_exchange(std::string file_path, race kind)
+        : win_ini_profile(file_path), file(std::move(file_path)), what(kind) {}
+
+protected:
+    int rename_file(const char* from, const char* to, unsigned flags) override {
+        const bool refused =
+            what == race::exchange_refused || what == race::refused_and_renamed_before;
+        if (flags != 0 && refused) {
+            errno = EINVAL;
+            return -1;
         }
-        close(start[0]);
-        close(start[1]);
-        for (const pid_t child : children) {
-            int status = 0;
-            waitpid(child, &status, 0);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+        ++calls;
+        if (what == race::renamed_before_exchange && calls == 1) {
+            rename_over("[other]\nx=1\n");
         }
-        const std::string after = read_file(path).value_or("");
-        lost_orientations += after.find("orientation = 1") == std::string::npos ? 1 : 0;
-        lost_sections +=
-            after.find("[writer " + std::to_string(round) + "]") == std::string::npos ? 1 : 0;
+        if (what == race::renamed_before_exchanging_back && calls == 1) {
+            rename_over("[other]\nx=1\n");
+        }
+        if (what == race::renamed_before_exchanging_back && calls == 2) {
+            rename_over("[third]\ny=2\n");
+        }
+        if (what == race::refused_and_renamed_before && calls == 1) {
+            rename_over("[other]\nx=1\n");
+        }
+        return win_ini_profile::rename_file(from, to, flags);
     }
-    EXPECT_EQ(lost_orientations, 0);
-    EXPECT_EQ(lost_sections, 0);
-    EXPECT_EQ(folder_listing(folder.path()), "win.ini ");
+
+private:
+    void rename_over(const std::string& text) {
+        write_file(file + ".other", text);
+        rename((file + ".other").c_str(), file.c_str());
+    }
+
+    std::string file;
+    race what;
+    int calls = 0;
+};
+
+TEST(WinIniProfile, KeepsTheFileOfAWriterWithoutTheLock) {
+    using race = raced_exchange::race;
+    struct row {
+        const char* name;
+        race kind;
+        const char* after;
+    };
+    const row rows[] = {
+        {"renamed just before the exchange", race::renamed_before_exchange,
+         "[other]\nx=1\n\n[p]\norientation=1\n"},
+        // The latest file stays, and the write starts again from it.
+        {"the new file replaced before it goes back", race::renamed_before_exchanging_back,
+         "[third]\ny=2\n\n[p]\norientation=1\n"},
+        {"no exchange: the plain rename", race::exchange_refused, "[p]\norientation=1\n"},
+        // Without the exchange, a rename between the last look and tanager's
+        // own rename is lost: the moment that the exchange closes.
+        {"no exchange, renamed just before the rename", race::refused_and_renamed_before,
+         "[p]\norientation=1\n"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        temporary_folder folder;
+        const std::string path = folder.path() + "/win.ini";
+        write_file(path, "[p]\norientation=2\n");
+        raced_exchange profile(path, r.kind);
+        EXPECT_NE(profile.write_profile_string("p", "orientation", "1"), 0);
+        EXPECT_EQ(read_file(path), r.after);
+        EXPECT_EQ(folder_listing(folder.path()), "win.ini ");
+    }
+}
+
+// How the third program of the concurrency test writes.
+enum class third_writer {
+    locking,             // as tanager does, under the lock
+    renaming_unlocked,   // a temporary file renamed over, after one more look, without the lock
+    rewriting_in_place,  // cut to nothing and written again section by section, as Wine does
+};
+
+const char* name_of(third_writer writer) {
+    switch (writer) {
+        case third_writer::locking:
+            return "locking";
+        case third_writer::renaming_unlocked:
+            return "renaming without the lock";
+        case third_writer::rewriting_in_place:
+            return "rewriting in place without the lock";
+    }
+    return "?";
+}
+
+bool write_all_of(int descriptor, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = write(descriptor, text.data(), text.size());
+        if (written <= 0) {
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Adds the section `section` at the end of the file without the lock.
+bool write_without_lock(const std::string& path, const std::string& section, third_writer how) {
+    const std::string added = "\r\n[" + section + "]\r\nk=v\r\n";
+    if (how == third_writer::rewriting_in_place) {
+        const int descriptor = open(path.c_str(), O_RDWR);
+        if (descriptor < 0) {
+            return false;
+        }
+        std::string text;
+        char piece[64 * 1024];
+        ssize_t count = 0;
+        while ((count = read(descriptor, piece, sizeof piece)) > 0) {
+            text.append(piece, static_cast<std::size_t>(count));
+        }
+        text += added;
+        bool written =
+            count == 0 && ftruncate(descriptor, 0) == 0 && lseek(descriptor, 0, SEEK_SET) == 0;
+        for (std::size_t begin = 0; written && begin < text.size();) {
+            std::size_t end = text.find("\r\n[", begin + 1);
+            end = end == std::string::npos ? text.size() : end + 2;
+            written = write_all_of(descriptor, std::string_view(text).substr(begin, end - begin));
+            begin = end;
+        }
+        return close(descriptor) == 0 && written;
+    }
+    const std::string temporary = path + ".other-" + std::to_string(getpid());
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        struct stat read_status {};
+        if (stat(path.c_str(), &read_status) != 0) {
+            return false;
+        }
+        const std::string text = read_file(path).value_or("") + added;
+        const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const bool written =
+            descriptor >= 0 && write_all_of(descriptor, text) && fsync(descriptor) == 0;
+        if (descriptor < 0 || close(descriptor) != 0 || !written) {
+            return false;
+        }
+        struct stat now {};
+        if (stat(path.c_str(), &now) == 0 && now.st_ino == read_status.st_ino &&
+            now.st_size == read_status.st_size &&
+            now.st_mtim.tv_nsec == read_status.st_mtim.tv_nsec &&
+            now.st_ctim.tv_nsec == read_status.st_ctim.tv_nsec) {
+            return rename(temporary.c_str(), path.c_str()) == 0;
+        }
+    }
+    unlink(temporary.c_str());
+    return false;
+}
+
+// A WIN.INI of about 100 KB: the printer's sections and many others.
+std::string large_win_ini() {
+    std::string text = crlf_win_ini;
+    for (int section = 0; section < 1000; ++section) {
+        text +=
+            "\r\n[filler " + std::to_string(section) + "]\r\n" + std::string(80, 'x') + "=1\r\n";
+    }
+    return text;
+}
+
+// Two tanagers answering Yes and another program adding a section of its
+// own, all started at once on the same WIN.INI of about 100 KB, round after
+// round. tanager never loses the other program's change, nor any other part
+// of the file, whether or not that program takes the lock: a writer that
+// renames without the lock cannot lose its file to tanager's. Only a writer
+// that takes the lock is sure to keep tanager's change too; one that renames
+// without it can replace tanager's file with one made from the text before
+// it, and one that writes in place without it can interleave with tanager.
+// The losses seen are counted and printed.
+TEST(TanagerOnWinIni, ConcurrentWritersLoseNoChange) {
+    // TANAGER_CONCURRENT_ROUNDS asks for more rounds, for measuring.
+    const char* asked_rounds = std::getenv("TANAGER_CONCURRENT_ROUNDS");
+    const int rounds = std::max(100, asked_rounds != nullptr ? std::atoi(asked_rounds) : 0);
+    constexpr int undetermined_status = 20;
+    const std::string original = large_win_ini();
+    const third_writer writers[] = {third_writer::locking, third_writer::renaming_unlocked,
+                                    third_writer::rewriting_in_place};
+    for (const third_writer writer : writers) {
+        SCOPED_TRACE(name_of(writer));
+        temporary_folder folder;
+        const std::string path = folder.path() + "/win.ini";
+        int lost_orientations = 0;
+        int lost_sections = 0;
+        int damaged_files = 0;
+        int undetermined = 0;
+        for (int round = 0; round < rounds; ++round) {
+            write_file(path, original);
+            int start[2];
+            ASSERT_EQ(pipe(start), 0);
+            pid_t children[3];
+            for (int which = 0; which < 3; ++which) {
+                children[which] = fork();
+                if (children[which] == 0) {
+                    close(start[1]);
+                    char go = 0;
+                    (void)!read(start[0], &go, 1);
+                    win_ini_profile profile(path);
+                    if (which == 2) {
+                        const std::string section = "writer " + std::to_string(round);
+                        const bool written =
+                            writer == third_writer::locking
+                                ? profile.write_profile_string(section.c_str(), "k", "v") != 0
+                                : write_without_lock(path, section, writer);
+                        std::_Exit(written ? 0 : 1);
+                    }
+                    call_record record;
+                    model_windows windows{record};
+                    windows.answers = {IDYES};
+                    platform services{profile, windows};
+                    char program[] = "tanager";
+                    char* argv[] = {program, nullptr};
+                    char* envp[] = {nullptr};
+                    const int status = tanager_main(services, 1, argv, envp);
+                    // A tanager that read a partly written file may find no
+                    // orientation, say so and write nothing.
+                    const bool said_undetermined = std::any_of(
+                        record.lines().begin(), record.lines().end(), [](const std::string& line) {
+                            return line.find("Can't determine") != std::string::npos;
+                        });
+                    std::_Exit(status != 0 ? status : said_undetermined ? undetermined_status : 0);
+                }
+            }
+            close(start[0]);
+            close(start[1]);
+            for (const pid_t child : children) {
+                int status = 0;
+                waitpid(child, &status, 0);
+                const bool ended =
+                    WIFEXITED(status) &&
+                    (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == undetermined_status);
+                EXPECT_TRUE(ended) << "round " << round;
+                undetermined +=
+                    WIFEXITED(status) && WEXITSTATUS(status) == undetermined_status ? 1 : 0;
+            }
+            const std::string after = read_file(path).value_or("");
+            lost_orientations += after.find("orientation = 1") == std::string::npos ? 1 : 0;
+            lost_sections +=
+                after.find("[writer " + std::to_string(round) + "]") == std::string::npos ? 1 : 0;
+            // Everything else of the file is still there, in its order.
+            std::string kept = after;
+            const std::size_t writer_section = kept.find("\r\n[writer ");
+            if (writer_section != std::string::npos) {
+                kept.erase(writer_section,
+                           kept.find("k=v\r\n", writer_section) + 5 - writer_section);
+            }
+            damaged_files += kept != portrait(original) && kept != original ? 1 : 0;
+        }
+        std::printf(
+            "[ figures  ] third writer %s: of %d rounds, %d lost its section, %d the "
+            "orientation, %d damaged the rest of the file; %d of %d tanagers found no "
+            "orientation\n",
+            name_of(writer), rounds, lost_sections, lost_orientations, damaged_files, undetermined,
+            2 * rounds);
+        if (writer != third_writer::rewriting_in_place) {
+            EXPECT_EQ(lost_sections, 0);
+            EXPECT_EQ(damaged_files, 0);
+        }
+        if (writer == third_writer::locking) {
+            EXPECT_EQ(lost_orientations, 0);
+        }
+        EXPECT_EQ(folder_listing(folder.path()), "win.ini ");
+    }
 }
 
 }  // namespace
