@@ -66,7 +66,7 @@ pe_program 2 "$work/windows.exe"
 pe_program 3 "$work/console.exe"
 mkdir -p "$work/prefix"
 touch "$work/prefix/system.reg"
-for display in unset ':987654'; do
+for display in unset ':987654' 'localhost:59000'; do
     if [ "$display" = unset ]; then
         environment=(env -u DISPLAY WINEPREFIX="$work/prefix")
     else
