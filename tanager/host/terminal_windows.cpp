@@ -1,14 +1,23 @@
 #include "terminal_windows.h"
 
+// ncurses with its wide-character functions.
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
 #include <curses.h>
+#include <langinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "windows_1252.h"
 
 namespace tanager {
 
@@ -82,67 +91,157 @@ void remove_restoring_handlers() {
     }
 }
 
+// The mark above the text of a box with an icon.
+const char* icon_mark(unsigned style) {
+    return (style & MB_ICONHAND) != 0 ? "[X]" : "";
+}
+
+// The keys of the box on the terminal's last row, as many as fit.
+std::string key_line(const std::vector<button>& buttons, int columns) {
+    std::vector<std::string> keys = {"Enter Press"};
+    if (const int answer = escape_answer(buttons); answer == IDNO) {
+        keys.push_back("Esc No");
+    } else if (answer != 0) {
+        keys.push_back("Esc Close");
+    }
+    keys.push_back("Tab Next button");
+    keys.push_back("Letter Press");
+    std::string line = " ";
+    for (const std::string& key : keys) {
+        if (static_cast<int>(line.size() + key.size()) > columns) {
+            break;
+        }
+        line += key + "  ";
+    }
+    return line;
+}
+
+std::vector<std::string> lines_of(const char* text) {
+    std::vector<std::string> lines;
+    const std::string all(text);
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = all.find('\n', start);
+        std::string line = all.substr(start, end == std::string::npos ? end : end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(std::move(line));
+        if (end == std::string::npos) {
+            return lines;
+        }
+        start = end + 1;
+    }
+}
+
+void put_cell(int row, int column, char32_t character, attr_t attributes) {
+    if (row < 0 || column < 0 || row >= LINES || column >= COLS) {
+        return;
+    }
+    const wchar_t text[2] = {static_cast<wchar_t>(character), L'\0'};
+    cchar_t cell;
+    setcchar(&cell, text, attributes, 0, nullptr);
+    mvadd_wch(row, column, &cell);
+}
+
+// Draws at most `width` characters of `text`, which is in Windows-1252, the
+// code page of the profile's names; control characters, and the bytes the
+// code page leaves undefined, show as '?'.
+void put_text(int row, int column, std::string_view text, attr_t attributes, int width) {
+    for (int i = 0; i < width && i < static_cast<int>(text.size()); ++i) {
+        const char32_t character =
+            windows_1252_character(static_cast<unsigned char>(text[static_cast<std::size_t>(i)]));
+        const bool control = character < 0x20 || (character >= 0x7F && character < 0xA0);
+        put_cell(row, column + i, control ? U'?' : character, attributes);
+    }
+}
+
+void fill(int row, int column, int width, attr_t attributes) {
+    for (int i = 0; i < width; ++i) {
+        put_cell(row, column + i, U' ', attributes);
+    }
+}
+
+// The box: a caption row in reverse video over a line-drawn frame, the icon
+// mark and the text inside, the buttons on the last row but one ("< Yes >"
+// focused, "[ No ]" not), centred on the screen above the row of keys.
 std::vector<button_place> draw(const char* text, const char* caption, unsigned style,
                                const std::vector<button>& buttons, std::size_t focused) {
-    const std::string stop_mark = (style & MB_ICONHAND) != 0 ? "STOP  " : "";
-    const int text_width = static_cast<int>(stop_mark.size() + std::strlen(text));
+    const std::vector<std::string> lines = lines_of(text);
     int buttons_width = 0;
     for (const button& b : buttons) {
         buttons_width += static_cast<int>(std::strlen(b.label)) + 4 + 2;
     }
     buttons_width -= 2;
-    const int caption_width = static_cast<int>(std::strlen(caption)) + 2;
-    const int width = std::min(COLS, std::max({text_width, buttons_width, caption_width}) + 6);
-    const int height = std::min(LINES, 7);
-    const int top = std::max(0, (LINES - height) / 2);
+    int width = std::max(static_cast<int>(std::strlen(caption)), buttons_width) + 4;
+    for (const std::string& line : lines) {
+        width = std::max(width, static_cast<int>(line.size()) + 4);
+    }
+    width = std::min(width, COLS);
+    const int rows_above_keys = std::max(0, LINES - 1);
+    const int height = std::min(static_cast<int>(lines.size()) + 5, rows_above_keys);
+    const int top = std::max(0, (rows_above_keys - height) / 2);
     const int left = std::max(0, (COLS - width) / 2);
-    const int inner = std::max(0, width - 4);
+    const int right = left + width - 1;
+    const int bottom = top + height - 1;
+    const int room = std::max(0, width - 4);
 
     erase();
-    for (int row = top; row < top + height; ++row) {
-        mvhline(row, left, ' ', width);
+    for (int row = top; row <= bottom; ++row) {
+        fill(row, left, width, A_NORMAL);
     }
-    attron(A_BOLD);
-    // Plain characters draw the frame the same on every terminal and locale.
-    mvaddch(top, left, '+');
-    mvhline(top, left + 1, '-', width - 2);
-    mvaddch(top, left + width - 1, '+');
-    mvvline(top + 1, left, '|', height - 2);
-    mvvline(top + 1, left + width - 1, '|', height - 2);
-    mvaddch(top + height - 1, left, '+');
-    mvhline(top + height - 1, left + 1, '-', width - 2);
-    mvaddch(top + height - 1, left + width - 1, '+');
-    const int caption_length = std::min(caption_width, std::max(0, width - 2));
-    mvaddnstr(top, left + std::max(1, (width - caption_length) / 2),
-              (" " + std::string(caption) + " ").c_str(), caption_length);
-    attroff(A_BOLD);
+    for (int row = top + 1; row < bottom; ++row) {
+        put_cell(row, left, U'\u2502', A_NORMAL);
+        put_cell(row, right, U'\u2502', A_NORMAL);
+    }
+    for (int column = left + 1; column < right; ++column) {
+        put_cell(bottom, column, U'\u2500', A_NORMAL);
+    }
+    put_cell(bottom, left, U'\u2514', A_NORMAL);
+    put_cell(bottom, right, U'\u2518', A_NORMAL);
+    fill(top, left, width, A_REVERSE | A_BOLD);
+    const int caption_room = std::max(0, width - 2);
+    const int caption_length = std::min(static_cast<int>(std::strlen(caption)), caption_room);
+    put_text(top, left + 1 + (caption_room - caption_length) / 2, caption, A_REVERSE | A_BOLD,
+             caption_length);
 
-    int column = left + 2 + std::max(0, (inner - text_width) / 2);
-    if (!stop_mark.empty()) {
-        attron(A_BOLD | A_REVERSE);
-        mvaddnstr(top + 2, column, "STOP", std::max(0, inner));
-        attroff(A_BOLD | A_REVERSE);
+    put_text(top + 1, left + 2, icon_mark(style), A_BOLD, room);
+    for (std::size_t i = 0; i < lines.size() && top + 2 + static_cast<int>(i) < bottom - 1; ++i) {
+        put_text(top + 2 + static_cast<int>(i), left + 2, lines[i], A_NORMAL, room);
     }
-    mvaddnstr(top + 2, column + static_cast<int>(stop_mark.size()), text,
-              std::max(0, inner - static_cast<int>(stop_mark.size())));
 
     std::vector<button_place> places;
-    column = left + 2 + std::max(0, (inner - buttons_width) / 2);
-    const int button_row = top + 4;
+    int column = left + (width - buttons_width) / 2;
+    const int button_row = bottom - 1;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        const std::string face = "[ " + std::string(buttons[i].label) + " ]";
-        if (i == focused) {
-            attron(A_REVERSE);
-        }
-        mvaddstr(button_row, column, face.c_str());
-        if (i == focused) {
-            attroff(A_REVERSE);
-        }
+        const bool is_focused = i == focused;
+        const std::string face =
+            std::string(is_focused ? "< " : "[ ") + buttons[i].label + (is_focused ? " >" : " ]");
+        put_text(button_row, column, face, is_focused ? A_REVERSE | A_BOLD : A_NORMAL,
+                 static_cast<int>(face.size()));
         places.push_back({button_row, column, column + static_cast<int>(face.size()) - 1});
         column += static_cast<int>(face.size()) + 2;
     }
+
+    fill(LINES - 1, 0, COLS, A_REVERSE);
+    put_text(LINES - 1, 0, key_line(buttons, COLS), A_REVERSE, COLS);
     refresh();
     return places;
+}
+
+// The box is drawn in Unicode, so the character type is UTF-8 while it is
+// shown: the terminal's own where it is UTF-8, C.UTF-8 otherwise. Only the
+// character type changes, and it is set back afterwards.
+std::string choose_utf8_character_type() {
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    std::string previous = current != nullptr ? current : "C";
+    std::setlocale(LC_CTYPE, "");
+    const char* codeset = nl_langinfo(CODESET);
+    if ((codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) &&
+        std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
+        std::setlocale(LC_CTYPE, "");
+    }
+    return previous;
 }
 
 int run_box(const char* text, const char* caption, unsigned style) {
@@ -233,8 +332,10 @@ int terminal_windows::message_box(window_handle owner, const char* text, const c
         return 0;
     }
     std::fflush(stdout);
+    const std::string character_type = choose_utf8_character_type();
     SCREEN* screen = newterm(nullptr, stdout, stdin);
     if (screen == nullptr) {
+        std::setlocale(LC_CTYPE, character_type.c_str());
         explain_no_box(text, caption, style, "the terminal type is not known");
         return 0;
     }
@@ -243,6 +344,7 @@ int terminal_windows::message_box(window_handle owner, const char* text, const c
     if (!has_string("cup")) {
         endwin();
         delscreen(screen);
+        std::setlocale(LC_CTYPE, character_type.c_str());
         explain_no_box(text, caption, style, "the terminal cannot place the cursor");
         return 0;
     }
@@ -262,6 +364,7 @@ int terminal_windows::message_box(window_handle owner, const char* text, const c
     endwin();
     remove_restoring_handlers();
     delscreen(screen);
+    std::setlocale(LC_CTYPE, character_type.c_str());
     return answer;
 }
 

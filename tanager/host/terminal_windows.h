@@ -14,13 +14,15 @@ public:
     // Always `no_window`: a terminal has no desktop window.
     window_handle get_desktop_window() override;
 
-    // Draws a framed box in the middle of the terminal with `caption` in its
-    // frame, `text`, a stop mark for MB_ICONHAND and the buttons of the
-    // style, the first one focused, and waits. Tab and the arrow keys move the
-    // focus, Enter and Space press the focused button, a button's initial
-    // letter presses it, Escape presses Cancel, or No where there is no
-    // Cancel, or OK where that is the only button, and a mouse click presses
-    // the button under it. The terminal is restored before the answer is
+    // Draws a box in the middle of the terminal, framed with line-drawing
+    // characters under a caption row in reverse video that holds `caption`,
+    // with a stop mark "[X]" above `text` for MB_ICONHAND and the buttons of
+    // the style, the first one focused ("< Yes >"; the others "[ No ]"), and
+    // the keys that apply on the terminal's last row, and waits. Tab and the
+    // arrow keys move the focus, Enter and Space press the focused button, a
+    // button's initial letter presses it, Escape presses Cancel, or No where
+    // there is no Cancel, or OK where that is the only button, and a mouse
+    // click presses the button under it. The terminal is restored before the answer is
     // given, and also when the process is ended by SIGINT, SIGTERM, SIGHUP or
     // SIGQUIT while the box is shown. When standard input or output is not a
     // terminal, or the terminal cannot draw the box (its type is unknown or

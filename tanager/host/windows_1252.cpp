@@ -220,10 +220,13 @@ std::string utf8_from_windows_1252(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 2);
     for (const char c : text) {
-        const auto code = static_cast<unsigned char>(c);
-        append_utf8(out, code >= 0x80 && code <= 0x9F ? high_controls[code - 0x80] : code);
+        append_utf8(out, windows_1252_character(static_cast<unsigned char>(c)));
     }
     return out;
+}
+
+char32_t windows_1252_character(unsigned char byte) {
+    return byte >= 0x80 && byte <= 0x9F ? high_controls[byte - 0x80] : byte;
 }
 
 }  // namespace tanager

@@ -21,4 +21,7 @@ std::string windows_1252_from_utf8(std::string_view utf8);
 // undefined and every other byte the character of its own number.
 std::string utf8_from_windows_1252(std::string_view text);
 
+// The character of `byte`, as utf8_from_windows_1252 writes it.
+char32_t windows_1252_character(unsigned char byte);
+
 }  // namespace tanager

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the built tanager in a detached tmux session on a prepared WIN.INI, as a
 # person would, answers its message boxes with keys and the mouse and reads the
-# screen back. Checks the question's text and caption, that Yes changes exactly
+# screen back. Checks the question's text and caption, the look of the boxes
+# (the caption row in reverse video, the line-drawn frame, the focused
+# button's marks) and the keys named on the last row, that Yes changes exactly
 # the orientation value to 1 and No nothing, the undetermined box, the
 # "Program Aborted" box with its exit status 3 after a write that fails, and
 # that the terminal's settings are given back after every run, a run ended by
@@ -113,6 +115,14 @@ wait_until() {
 # Waits until the extended regular expression matches a line of the screen.
 wait_for() { wait_until shows "$1"; }
 
+# The extended regular expression matches where bold reverse video starts
+# (after its leading blanks).
+in_reverse() {
+    local text
+    text=$(tmux_ capture-pane -p -e -t tanager) || return 1
+    grep -Eq -- $'\e''\[1;7m *'"$1" <<<"$text"
+}
+
 keys() { tmux_ send-keys -t tanager "$@"; }
 
 # Clicks the left mouse button on the first cell of the text, sent as the
@@ -201,8 +211,13 @@ portrait=${landscape/orientation=2/orientation=1}
 printf '%s' "$landscape" >"$win_ini"
 start_tanager
 wait_for "Reset paper orientation to Portrait\?" || fail "the question is shown"
-wait_for "\+-+ Office Laser,LPT1 -+\+" || fail "the question's caption is the printer section name"
-wait_for "\[ Yes \]  \[ No \]" || fail "the question has the buttons Yes and No"
+wait_for "^ +Office Laser,LPT1 *$" || fail "the question's caption is the printer section name"
+wait_until in_reverse "Office Laser,LPT1" || fail "the caption row is in reverse video"
+wait_for "│ Reset paper orientation to Portrait\? +│" && wait_for "^ +└(─)+┘ *$" ||
+    fail "the box is framed with line-drawing characters"
+wait_for "< Yes >  \[ No \]" || fail "the question has the buttons Yes and No, Yes focused"
+wait_for "^ Enter Press  Esc No  Tab Next button  Letter Press *$" ||
+    fail "the last row names the box's keys"
 keys Enter
 expect_end 0 "Yes"
 expect_win_ini "$portrait" "Yes"
@@ -211,6 +226,8 @@ expect_win_ini "$portrait" "Yes"
 printf '%s' "$landscape" >"$win_ini"
 start_tanager
 wait_for "Reset paper orientation to Portrait\?" || fail "the question is shown again"
+keys Tab
+wait_for "\[ Yes \]  < No >" || fail "Tab moves the focus to No"
 keys n
 expect_end 0 "No"
 expect_win_ini "$landscape" "No"
@@ -218,11 +235,11 @@ expect_win_ini "$landscape" "No"
 # --- Answered with the mouse: first a click beside the buttons, then on Yes.
 printf '%s' "$landscape" >"$win_ini"
 start_tanager
-wait_for "\[ Yes \]" || fail "the question is shown for the mouse"
+wait_for "< Yes >" || fail "the question is shown for the mouse"
 click_on "Reset paper" || fail "the text can be clicked on"
 sleep 0.5
-wait_for "\[ Yes \]" || fail "a click beside the buttons presses none"
-click_on "[ Yes ]" || fail "the Yes button can be clicked on"
+wait_for "< Yes >" || fail "a click beside the buttons presses none"
+click_on "< Yes >" || fail "the Yes button can be clicked on"
 expect_end 0 "a click on Yes"
 expect_win_ini "$portrait" "a click on Yes"
 
@@ -239,7 +256,9 @@ start_tanager
 wait_for "Can't determine paper orientation of default printer\." ||
     fail "the undetermined box is shown"
 wait_for "Printer orientation resetter" || fail "the undetermined box has its caption"
-wait_for "\[ OK \]  \[ Cancel \]" || fail "the undetermined box has the buttons OK and Cancel"
+wait_for "< OK >  \[ Cancel \]" || fail "the undetermined box has the buttons OK and Cancel"
+wait_for "^ Enter Press  Esc Close  Tab Next button  Letter Press *$" ||
+    fail "the undetermined box's keys: Escape closes it"
 keys Escape
 expect_end 0 "undetermined, Escape"
 expect_win_ini "$undetermined" "undetermined, Escape"
@@ -251,9 +270,10 @@ chmod a-w "$win_ini"
 start_tanager
 wait_for "Reset paper orientation to Portrait\?" || fail "the question is shown on a read-only file"
 keys y
-wait_for "STOP  Program Aborted" || fail "a failed write shows the stop box"
-wait_for "\+-+ tanager -+\+" || fail "the stop box's caption is the program's file name"
-wait_for "\[ OK \]" || fail "the stop box has an OK button"
+wait_for "│ Program Aborted +│" || fail "a failed write shows the stop box"
+wait_for "│ \[X\] +│" || fail "the stop box has the stop mark above its text"
+wait_for "^ +tanager *$" || fail "the stop box's caption is the program's file name"
+wait_for "< OK >" || fail "the stop box has an OK button"
 keys Escape
 expect_end 3 "Program Aborted"
 chmod u+w "$win_ini"
