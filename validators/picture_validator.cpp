@@ -1,14 +1,19 @@
 #include "picture_validator.h"
 
+#include <cstring>
 #include <string>
+#include <string_view>
+#include <typeinfo>
 
 #include "compiled_picture.h"
 #include "picture_matcher.h"
+#include "picture_program.h"
 
 PictureValidator::PictureValidator(const ShortString& pictureText, bool fill) {
     if (!pictureText.Empty()) {
         picture = std::make_unique<ShortString>(pictureText);
         compiled = std::make_unique<const CompiledPicture>(*picture);
+        program = PictureProgram::Compile(*compiled);
     }
     options = ValidatorOption::CheckAtEnd;
     if (fill) {
@@ -42,8 +47,19 @@ bool PictureValidator::CheckComplete(const ShortString& text) {
     if (!picture) {
         return true;
     }
-    ShortString copy = text;
-    const PictureResult r = MatchPicture(copy, false);
+    PictureResult r;
+    // The program reads and writes only the text's own characters: a copy
+    // of those, not of the whole 256-byte text, serves it. A class that
+    // replaces MatchPicture gets its own match on a copy, as always.
+    if (program != nullptr && !text.Empty() && typeid(*this) == typeid(PictureValidator)) {
+        char characters[ShortString::MaxLength + 1];
+        const std::string_view view = text.View();
+        std::memcpy(characters + 1, view.data(), view.size());
+        r = program->MatchCharacters(characters, static_cast<int>(view.size()));
+    } else {
+        ShortString copy = text;
+        r = MatchPicture(copy, false);
+    }
     return r == PictureResult::Complete || r == PictureResult::Empty;
 }
 
@@ -87,6 +103,9 @@ PictureResult PictureValidator::MatchPicture(ShortString& text, bool fill) {
     }
     if (text.Empty()) {
         return PictureResult::Empty;
+    }
+    if (program != nullptr) {
+        return program->MatchWhole(text, fill);
     }
     PictureMatcher matcher(*compiled, text);
     return matcher.MatchWhole(fill);

@@ -7,6 +7,7 @@
 #include "validator.h"
 
 class CompiledPicture;
+class PictureProgram;
 
 // Checks a text against a picture: a pattern that says, position by position,
 // which characters may stand in the text, with optional parts, alternatives
@@ -40,8 +41,8 @@ public:
     // what the match wrote into it either way. True when there is no picture.
     bool CheckPartial(ShortString& text, bool suppressFill) override;
 
-    // Matches a copy of the text without filling; true for a complete match
-    // or an empty text, and when there is no picture.
+    // Matches the text as if on a copy, without filling; true for a complete
+    // match or an empty text, and when there is no picture.
     bool CheckComplete(const ShortString& text) override;
 
     // Matches text against the picture, writing stored characters into it
@@ -59,8 +60,15 @@ public:
     // The validator's copy of the picture, or nullptr when it has none.
     const ShortString* Picture() const { return picture.get(); }
 
+    // Whether the checks run the compiled program rather than the
+    // interpreter (PictureProgram::Compile says for which pictures).
+    bool Compiled() const { return program != nullptr; }
+
 private:
     std::unique_ptr<ShortString> picture;
     // The analysis of picture, made with it; none when there is no picture.
     std::unique_ptr<const CompiledPicture> compiled;
+    // The picture compiled into a program that matches without the step
+    // budget, where that gives the interpreter's answers; none otherwise.
+    std::unique_ptr<const PictureProgram> program;
 };

@@ -1,8 +1,10 @@
 // Feeds PictureValidator arbitrary pictures and texts. The input is: one
 // byte of flags (bit 0: fill), one byte giving the picture's length, the
-// picture, and then the text; each is cut to 255 characters. Every match must
+// picture, and then the text; each is cut to 255 characters. Every match (the
+// compiled program where the validator has one, else the interpreter) must
 // agree with the reference matcher (tests/reference_picture_matcher.h) in its
-// result and in the text it leaves, with and without filling.
+// result and in the text it leaves, with and without filling, and so must
+// the complete check.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     ShortString typed = text;
     static_cast<void>(validator.CheckPartial(typed, false));
-    static_cast<void>(validator.CheckComplete(text));
+    ShortString copy = text;
+    const PictureResult whole =
+        ReferenceMatchPicture(picture.Empty() ? nullptr : &picture, copy, false);
+    const bool completeExpected = picture.Empty() || whole == PictureResult::Complete ||
+                                  whole == PictureResult::Empty;
+    if (validator.CheckComplete(text) != completeExpected) {
+        __builtin_trap();  // the complete check disagrees with the reference
+    }
     return 0;
 }

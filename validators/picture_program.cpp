@@ -1,0 +1,468 @@
+#include "picture_program.h"
+
+#include <cstring>
+#include <utility>
+
+#include "picture_matcher.h"
+
+namespace {
+
+using Kind = CompiledPicture::Kind;
+using Op = PictureProgram::Op;
+using Store = PictureProgram::Store;
+using Test = PictureProgram::Test;
+
+char ToUpper(char c) {
+    return static_cast<unsigned char>(c - 'a') <= 'z' - 'a' ? static_cast<char>(c - 0x20) : c;
+}
+
+[[gnu::always_inline]] inline bool Accepts(const Test& test, char c) {
+    const auto code = static_cast<unsigned char>(c);
+    return static_cast<unsigned char>((code | test.fold) - test.low) <= test.span ||
+           (code == ' ' && test.spaceMatches);
+}
+
+[[gnu::always_inline]] inline char Stored(const Test& test, char c) {
+    return test.store == Store::Own ? test.own : test.store == Store::Upper ? ToUpper(c) : c;
+}
+
+bool IsComplete(PictureResult r) {
+    return r == PictureResult::Complete || r == PictureResult::CompleteOpen;
+}
+
+bool IsIncomplete(PictureResult r) {
+    return r == PictureResult::Incomplete || r == PictureResult::IncompleteOpen;
+}
+
+Test TestOf(const CompiledPicture::Cell& cell) {
+    Test test;
+    test.fold = cell.fold;
+    test.low = cell.low;
+    test.span = cell.span;
+    test.spaceMatches = cell.spaceMatches;
+    test.store = cell.storesOwn ? Store::Own : cell.storesUpper ? Store::Upper : Store::AsTyped;
+    test.own = cell.character;
+    return test;
+}
+
+// The escaped character after ";": a literal, whatever it is.
+Test EscapedTest(char character) {
+    Test test;
+    const auto code = static_cast<unsigned char>(character);
+    const bool letter = (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
+    test.fold = letter ? 0x20 : 0;
+    test.low = letter ? static_cast<std::uint8_t>(code | 0x20) : code;
+    test.span = 0;
+    test.spaceMatches = true;
+    test.store = Store::Own;
+    test.own = character;
+    return test;
+}
+
+}  // namespace
+
+// The state of one match: the text, its length and the text position J; the
+// picture position where the text ran out, for an incomplete answer (the
+// interpreter's I then; literal filling starts there).
+struct PictureProgram::Run {
+    char* text;
+    int length;
+    int j;
+    int stop;
+};
+
+// Builds the tree from the analysis, giving up (false) on anything Compile
+// leaves to the interpreter. Positions and scope ends are those of the
+// interpreter: an element's end is the analysis's, and a group's
+// alternatives end at its closing bracket.
+class PictureProgramBuilder {
+public:
+    PictureProgramBuilder(PictureProgram& program, const CompiledPicture& picture)
+        : program_(program), picture_(picture) {}
+
+    // Adds the alternatives from position up to scopeEnd as one contiguous
+    // range; answers false when some element cannot be compiled.
+    bool Alternatives(int position, int scopeEnd, std::uint16_t& first, std::uint16_t& end) {
+        // The alternatives' starts and ends, as NextAlternative finds them:
+        // a "," just before the scope end starts no further alternative.
+        std::vector<std::pair<int, int>> ranges;
+        int start = position;
+        for (;;) {
+            int k = start;
+            while (k < scopeEnd && picture_.At(k).kind != Kind::Comma) {
+                // The sequence steps over an element as the analysis ends
+                // it, except that it takes a literal "]" or "}" as one
+                // character whatever the analysis says: such a picture is
+                // left to the interpreter.
+                const CompiledPicture::Cell& cell = picture_.At(k);
+                const int next = cell.elementEnd;
+                if (next <= k || next > scopeEnd || (cell.kind <= Kind::Literal && next != k + 1)) {
+                    return false;
+                }
+                k = next;
+            }
+            ranges.emplace_back(start, k);
+            if (k >= scopeEnd || k + 1 >= scopeEnd) {
+                break;
+            }
+            start = k + 1;
+        }
+        first = static_cast<std::uint16_t>(program_.alternatives_.size());
+        program_.alternatives_.resize(program_.alternatives_.size() + ranges.size());
+        end = static_cast<std::uint16_t>(program_.alternatives_.size());
+        for (std::size_t a = 0; a < ranges.size(); ++a) {
+            // SettleRest looks for what may be left out as far as the scope
+            // end: a "," on the way (a later alternative, or a last "," with
+            // none after it) ends the search without success.
+            if (!Sequence(ranges[a].first, ranges[a].second, ranges[a].second >= scopeEnd,
+                          first + a)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    int repeats = 0;
+
+private:
+    bool Sequence(int position, int alternativeEnd, bool reachesScopeEnd, std::size_t index) {
+        std::vector<int> starts;
+        for (int k = position; k < alternativeEnd; k = picture_.At(k).elementEnd) {
+            starts.push_back(k);
+        }
+        const auto firstNode = static_cast<std::uint16_t>(program_.nodes_.size());
+        program_.nodes_.resize(program_.nodes_.size() + starts.size());
+        {
+            PictureProgram::Alternative& alternative = program_.alternatives_[index];
+            alternative.firstNode = firstNode;
+            alternative.endNode = static_cast<std::uint16_t>(program_.nodes_.size());
+        }
+        for (std::size_t n = 0; n < starts.size(); ++n) {
+            const int end = n + 1 < starts.size() ? starts[n + 1] : alternativeEnd;
+            if (!Element(starts[n], end, alternativeEnd, firstNode + n)) {
+                return false;
+            }
+        }
+        // What SettleRest passes over: optional groups and repetitions
+        // without count digits.
+        bool restOptional = reachesScopeEnd;
+        for (std::size_t n = starts.size(); n-- > 0;) {
+            PictureProgram::Node& node = program_.nodes_[firstNode + n];
+            const CompiledPicture::Cell& cell = picture_.At(starts[n]);
+            const bool passedOver = cell.kind == Kind::OptionalGroup ||
+                                    (cell.kind == Kind::Repeat && cell.countDigits == 0);
+            restOptional = restOptional && passedOver;
+            node.restOptional = restOptional;
+        }
+        PictureProgram::Alternative& alternative = program_.alternatives_[index];
+        if (!starts.empty() && program_.nodes_[firstNode].op == Op::Char) {
+            alternative.firstIsChar = true;
+            alternative.first = program_.nodes_[firstNode].test;
+        }
+        return true;
+    }
+
+    // The element from position to end, within a scope ending at scopeEnd.
+    bool Element(int position, int end, int scopeEnd, std::size_t index) {
+        const CompiledPicture::Cell& cell = picture_.At(position);
+        PictureProgram::Node node;
+        node.position = static_cast<std::int16_t>(position);
+        if (cell.kind <= Kind::Literal) {
+            node.op = Op::Char;
+            node.test = TestOf(cell);
+        } else if (cell.kind == Kind::Escape) {
+            if (position + 1 >= scopeEnd || end != position + 2) {
+                return false;
+            }
+            node.op = Op::Char;
+            node.test = EscapedTest(picture_.At(position + 1).character);
+        } else if (cell.kind == Kind::Repeat) {
+            const int elementStart = position + 1 + cell.countDigits;
+            if (elementStart >= scopeEnd) {
+                return false;
+            }
+            const CompiledPicture::Cell& element = picture_.At(elementStart);
+            if (element.kind <= Kind::Literal && end == elementStart + 1) {
+                node.test = TestOf(element);
+            } else if (element.kind == Kind::Escape && elementStart + 1 < scopeEnd &&
+                       end == elementStart + 2) {
+                node.test = EscapedTest(picture_.At(elementStart + 1).character);
+            } else {
+                return false;
+            }
+            node.op = Op::Repeat;
+            node.count = cell.count;
+            node.elementStart = static_cast<std::int16_t>(elementStart);
+            ++repeats;
+        } else if (cell.kind == Kind::Group || cell.kind == Kind::OptionalGroup) {
+            if (!cell.closed || cell.elementEnd != end || end > scopeEnd) {
+                return false;
+            }
+            std::uint16_t first = 0;
+            std::uint16_t last = 0;
+            if (!Alternatives(position + 1, end - 1, first, last)) {
+                return false;
+            }
+            node.firstAlternative = first;
+            node.endAlternative = last;
+            bool oneCharacter = true;
+            for (std::uint16_t a = first; a < last; ++a) {
+                const PictureProgram::Alternative& alternative = program_.alternatives_[a];
+                const int length = alternative.endNode - alternative.firstNode;
+                oneCharacter =
+                    oneCharacter && (length == 0 || (length == 1 && alternative.firstIsChar));
+            }
+            node.op = oneCharacter               ? Op::OneOf
+                      : cell.kind == Kind::Group ? Op::Group
+                                                 : Op::OptionalGroup;
+            // A group of one-character alternatives keeps in count whether
+            // it is optional (1) or not (0).
+            if (oneCharacter) {
+                node.count = cell.kind == Kind::OptionalGroup ? 1 : 0;
+            }
+        } else {
+            return false;
+        }
+        program_.nodes_[index] = node;
+        return true;
+    }
+
+    PictureProgram& program_;
+    const CompiledPicture& picture_;
+};
+
+std::unique_ptr<const PictureProgram> PictureProgram::Compile(const CompiledPicture& picture) {
+    if (!picture.PassesSyntaxCheck()) {
+        return nullptr;
+    }
+    auto program = std::make_unique<PictureProgram>();
+    program->picture_ = &picture;
+    PictureProgramBuilder builder(*program, picture);
+    std::uint16_t first = 0;
+    std::uint16_t end = 0;
+    if (!builder.Alternatives(1, picture.End(), first, end) || first != 0) {
+        return nullptr;
+    }
+    program->topEnd_ = end;
+
+    // The bound. Per match of the whole picture (at most two: the match and
+    // the one after filling), with L the picture's length: a step for each
+    // element tried, for the end of each alternative tried, for each look
+    // for a next alternative, for each look-up of a group's or repetition's
+    // end, for each count digit and for each element passed over when the
+    // text has run out, each at most once (no repetition of a group), so at
+    // most 8 (L + 2) in all; each repetition's passes, at most 3 steps each
+    // (the element, the end of its alternative, the look for another) and at
+    // most 257 passes. Once per whole match (doubled here for margin): the
+    // first walk of each element and the first look-up of each
+    // alternative's end, which the analysis knows.
+    const auto length = static_cast<std::uint64_t>(picture.Length());
+    std::uint64_t perMatch = 8 * (length + 2) + 800 * static_cast<std::uint64_t>(builder.repeats);
+    std::uint64_t once = 0;
+    for (int p = 1; p <= picture.Length(); ++p) {
+        once += picture.WalkSteps(p) + picture.ChainLength(p);
+    }
+    const std::uint64_t bound = 2 * perMatch + 2 * once;
+    if (bound >= PictureMatcher::StepBudget) {
+        return nullptr;
+    }
+    program->stepBound_ = static_cast<std::uint32_t>(bound);
+    return program;
+}
+
+// MatchAlternatives: the alternatives in turn; the first complete one wins,
+// the first incomplete one is remembered, and one that completes with less
+// text than it is not complete.
+PictureResult PictureProgram::Alternatives(std::uint16_t first, std::uint16_t end, Run& run) const {
+    const int textStart = run.j;
+    bool incompleteSeen = false;
+    int incompleteStop = 0;
+    int incompleteJ = 0;
+    for (std::uint16_t a = first; a < end; ++a) {
+        const Alternative& alternative = alternatives_[a];
+        run.j = textStart;
+        // The text has a character at J here (a group is entered only then,
+        // the whole picture only with a text that is not empty). An
+        // alternative whose first character rejects it ends at once with
+        // nothing written.
+        if (alternative.firstIsChar && !Accepts(alternative.first, run.text[textStart])) {
+            continue;
+        }
+        PictureResult r = Sequence(alternative, run);
+        if (IsComplete(r) && incompleteSeen && run.j < incompleteJ) {
+            r = PictureResult::Incomplete;
+        }
+        if (r != PictureResult::Mismatch && r != PictureResult::Incomplete) {
+            return r == PictureResult::Complete && incompleteSeen ? PictureResult::CompleteOpen : r;
+        }
+        if (r == PictureResult::Incomplete && !incompleteSeen) {
+            incompleteSeen = true;
+            incompleteStop = run.stop;
+            incompleteJ = run.j;
+        }
+    }
+    if (incompleteSeen) {
+        run.j = incompleteJ;
+        run.stop = incompleteStop;
+        return PictureResult::Incomplete;
+    }
+    run.j = textStart;
+    return PictureResult::Mismatch;
+}
+
+// MatchSequence with SettleRest, MatchRepeat and MatchGroup for the
+// elements the program holds.
+PictureResult PictureProgram::Sequence(const Alternative& alternative, Run& run) const {
+    PictureResult mark = PictureResult::Empty;
+    char* const text = run.text;
+    int j = run.j;
+    for (std::uint16_t n = alternative.firstNode; n < alternative.endNode; ++n) {
+        const Node& node = nodes_[n];
+        if (j > run.length) {
+            run.j = j;
+            if (!IsIncomplete(mark)) {
+                return mark;
+            }
+            if (node.restOptional) {
+                return PictureResult::CompleteOpen;
+            }
+            run.stop = node.position;
+            return mark;
+        }
+        switch (node.op) {
+            case Op::Char: {
+                const char c = text[j];
+                if (!Accepts(node.test, c)) {
+                    run.j = j;
+                    return PictureResult::Mismatch;
+                }
+                text[j] = Stored(node.test, c);
+                ++j;
+                mark = PictureResult::Incomplete;
+                break;
+            }
+            case Op::OneOf: {
+                // One character or nothing, the first alternative that takes
+                // it winning; an empty alternative takes nothing.
+                const char c = text[j];
+                bool taken = false;
+                for (std::uint16_t a = node.firstAlternative; a < node.endAlternative; ++a) {
+                    const Alternative& one = alternatives_[a];
+                    if (!one.firstIsChar) {
+                        taken = true;
+                        break;
+                    }
+                    if (Accepts(one.first, c)) {
+                        text[j] = Stored(one.first, c);
+                        ++j;
+                        taken = true;
+                        break;
+                    }
+                }
+                if (taken) {
+                    mark = PictureResult::Incomplete;
+                } else if (node.count != 0) {
+                    mark = PictureResult::IncompleteOpen;  // the optional group left out
+                } else {
+                    run.j = j;
+                    return PictureResult::Mismatch;
+                }
+                break;
+            }
+            case Op::Repeat: {
+                if (node.count > 0) {
+                    for (int pass = 0; pass < node.count; ++pass) {
+                        if (j > run.length) {
+                            run.j = j;
+                            run.stop = node.elementStart;
+                            return PictureResult::Incomplete;
+                        }
+                        const char c = text[j];
+                        if (!Accepts(node.test, c)) {
+                            run.j = j;
+                            return PictureResult::Mismatch;
+                        }
+                        text[j] = Stored(node.test, c);
+                        ++j;
+                    }
+                    mark = PictureResult::Incomplete;
+                } else {
+                    while (j <= run.length && Accepts(node.test, text[j])) {
+                        text[j] = Stored(node.test, text[j]);
+                        ++j;
+                    }
+                    mark = PictureResult::IncompleteOpen;
+                }
+                break;
+            }
+            case Op::Group:
+            case Op::OptionalGroup: {
+                run.j = j;
+                PictureResult r = Alternatives(node.firstAlternative, node.endAlternative, run);
+                j = run.j;
+                if (node.op == Op::OptionalGroup) {
+                    if (IsIncomplete(r)) {
+                        return r;
+                    }
+                    if (r == PictureResult::Mismatch) {
+                        r = PictureResult::CompleteOpen;
+                    }
+                } else if (!IsComplete(r)) {
+                    return r;
+                }
+                mark = r == PictureResult::CompleteOpen ? PictureResult::IncompleteOpen
+                                                        : PictureResult::Incomplete;
+                break;
+            }
+        }
+    }
+    run.j = j;
+    return mark == PictureResult::IncompleteOpen ? PictureResult::CompleteOpen
+                                                 : PictureResult::Complete;
+}
+
+PictureResult PictureProgram::Whole(Run& run) const {
+    run.j = 1;
+    PictureResult r = Alternatives(0, topEnd_, run);
+    if (r != PictureResult::Mismatch && run.j <= run.length) {
+        r = PictureResult::Mismatch;
+    }
+    return r;
+}
+
+PictureResult PictureProgram::MatchWhole(ShortString& text, bool fill) const {
+    Run run{&text[1] - 1, static_cast<int>(text.Length()), 1, 0};
+    PictureResult r = Whole(run);
+    if (r == PictureResult::Incomplete && fill && run.stop <= picture_->Length() &&
+        picture_->FillCount(run.stop) > 0) {
+        int k = run.stop;
+        for (int left = picture_->FillCount(run.stop); left > 0; --left) {
+            if (!text.Append(picture_->FillCharacter(k))) {
+                break;  // a full text takes nothing more
+            }
+            k = picture_->FillNext(k);
+        }
+        run.length = static_cast<int>(text.Length());
+        run.j = 1;
+        r = Alternatives(0, topEnd_, run);
+    }
+    if (r == PictureResult::CompleteOpen) {
+        return PictureResult::Complete;
+    }
+    if (r == PictureResult::IncompleteOpen) {
+        return PictureResult::Incomplete;
+    }
+    return r;
+}
+
+PictureResult PictureProgram::MatchCharacters(char* text, int length) const {
+    Run run{text, length, 1, 0};
+    const PictureResult r = Whole(run);
+    if (r == PictureResult::CompleteOpen) {
+        return PictureResult::Complete;
+    }
+    if (r == PictureResult::IncompleteOpen) {
+        return PictureResult::Incomplete;
+    }
+    return r;
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "compiled_picture.h"
+#include "picture_result.h"
+#include "short_string.h"
+
+// A picture compiled into a program that matches without the step budget:
+// a tree of the picture's elements (characters to test and store, groups
+// of alternatives, repetitions of one character), each alternative with the
+// test of its first character, each element knowing whether what follows it
+// in its alternative may be left out. Matching walks the tree once per match
+// of the whole picture, forward over the text; the only text read twice is
+// what an alternative or an optional group read before it failed, which
+// the next alternative (or what follows the group) reads again, as the rules
+// require. Every element is tried at most once per match of the whole
+// picture, except a repetition's character once per pass.
+//
+// Only some pictures can be compiled (see Compile); PictureValidator keeps
+// the interpreter (picture_matcher.h) for the others.
+class PictureProgram {
+public:
+    // The program for the analysed picture, or none when the interpreter must
+    // answer for it. A fast path beside the general one: a picture is
+    // compiled exactly when
+    // - it passes the syntax check;
+    // - every group is closed inside the scope that holds it, every ";" has
+    //   its character inside its scope, and every repetition's count and
+    //   element lie inside its scope;
+    // - every repetition repeats one element that matches one character
+    //   ("#", "?", "&", "!", "@", a literal or ";" and a character): no
+    //   repetition of a group or of another repetition;
+    // - the steps the interpreter could spend on it, counted from the
+    //   picture alone (StepBound), stay below the step budget.
+    // Then the program gives the interpreter's answers, writes and fills:
+    // it takes the same decisions in the same order (the alternatives in
+    // turn, the first complete one winning, the first incomplete one
+    // remembered, an optional group left out with the text back where it
+    // began, literal filling from where the match stopped and a second
+    // match), and it skips an alternative only where its first character
+    // rejects the text's character, where the interpreter's attempt ends at
+    // once with nothing written. The interpreter's step budget, the one
+    // place where it answers otherwise, cannot run out: with no repetition
+    // of a group, each element is tried at most once per match of the whole
+    // picture (a repetition's character at most once per text character and
+    // once more), so the steps are bounded by the picture's length, its
+    // repetitions and the one-time charges of walking its elements, and
+    // StepBound is that bound.
+    static std::unique_ptr<const PictureProgram> Compile(const CompiledPicture& picture);
+
+    // The whole match of a text that is not empty, as PictureMatcher's
+    // MatchWhole: Complete, Incomplete or Mismatch, the text written and,
+    // when fill is true and the text is incomplete, literals appended.
+    PictureResult MatchWhole(ShortString& text, bool fill) const;
+
+    // The same match without filling on the characters text[1] to
+    // text[length], written in place (text[0] is not used).
+    PictureResult MatchCharacters(char* text, int length) const;
+
+    // A bound on the steps the interpreter spends on any text of up to 255
+    // characters, with or without filling; below PictureMatcher::StepBudget.
+    std::uint32_t StepBound() const { return stepBound_; }
+
+    // Public for the builder in picture_program.cpp.
+    enum class Op : std::uint8_t { Char, OneOf, Group, OptionalGroup, Repeat };
+    enum class Store : std::uint8_t { AsTyped, Upper, Own };
+    // A test of one character, as the analysis gives it: c passes when
+    // (c | fold) - low, as an 8-bit number, is at most span, or when it is a
+    // space and spaceMatches.
+    struct Test {
+        std::uint8_t fold = 0;
+        std::uint8_t low = 0;
+        std::uint8_t span = 255;
+        bool spaceMatches = false;
+        Store store = Store::AsTyped;
+        char own = 0;  // what Store::Own writes
+    };
+    struct Node {
+        Op op = Op::Char;
+        // The rest of the alternative from this element on may be left out
+        // when the text has run out (only optional groups and repetitions
+        // without a count follow).
+        bool restOptional = false;
+        Test test;                           // Char, and Repeat's element
+        std::uint16_t count = 0;             // Repeat: 0 for none
+        std::int16_t position = 0;           // where the element starts in the picture
+        std::int16_t elementStart = 0;       // Repeat: where its element starts
+        std::uint16_t firstAlternative = 0;  // groups: alternatives [first, end)
+        std::uint16_t endAlternative = 0;
+    };
+    struct Alternative {
+        std::uint16_t firstNode = 0;  // nodes [first, end)
+        std::uint16_t endNode = 0;
+        bool firstIsChar = false;  // the first node is a Char, with this test
+        Test first;
+    };
+
+private:
+    struct Run;
+    PictureResult Alternatives(std::uint16_t first, std::uint16_t end, Run& run) const;
+    PictureResult Sequence(const Alternative& alternative, Run& run) const;
+    PictureResult Whole(Run& run) const;
+
+    const CompiledPicture* picture_ = nullptr;
+    std::vector<Node> nodes_;
+    std::vector<Alternative> alternatives_;
+    std::uint16_t topEnd_ = 0;  // the whole picture's alternatives are [0, topEnd_)
+    std::uint32_t stepBound_ = 0;
+
+    friend class PictureProgramBuilder;
+};

@@ -1,0 +1,238 @@
+// The compiled picture (picture_program.h) against the interpreter
+// (picture_matcher.h): PictureValidator runs the program wherever it
+// compiles a picture, and must answer, write and fill exactly as the
+// interpreter does, on random pictures and texts and on every short text
+// for the benchmarks' pictures. The number of random pairs is 20,000 unless
+// PICTURE_PROGRAM_PAIRS says otherwise (the benchmark build runs ten
+// million); PICTURE_PROGRAM_SEED replays another sequence.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "compiled_picture.h"
+#include "picture_matcher.h"
+#include "picture_program.h"
+#include "picture_validator.h"
+#include "random_picture_pairs.h"
+
+namespace {
+
+std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? std::strtoull(value, nullptr, 10) : fallback;
+}
+
+std::string Printable(const std::string& text) {
+    std::string shown;
+    for (const char c : text) {
+        if (c == '\'' || c == '\\' || static_cast<unsigned char>(c) < 0x20 ||
+            static_cast<unsigned char>(c) > 0x7e) {
+            static const char hex[] = "0123456789abcdef";
+            shown += "\\x";
+            shown += hex[(static_cast<unsigned char>(c) >> 4) & 0xf];
+            shown += hex[static_cast<unsigned char>(c) & 0xf];
+        } else {
+            shown += c;
+        }
+    }
+    return "'" + shown + "'";
+}
+
+struct Interpreted {
+    PictureResult result;
+    std::string text;
+    std::size_t steps;
+    bool exhausted;
+};
+
+// The interpreter as PictureValidator::MatchPicture ran it before pictures
+// were compiled.
+Interpreted Interpret(const CompiledPicture& picture, const std::string& text, bool fill) {
+    ShortString matched(text);
+    if (!picture.PassesSyntaxCheck()) {
+        return {PictureResult::BadPicture, matched.ToString(), 0, false};
+    }
+    if (matched.Empty()) {
+        return {PictureResult::Empty, matched.ToString(), 0, false};
+    }
+    PictureMatcher matcher(picture, matched);
+    const PictureResult result = matcher.MatchWhole(fill);
+    return {result, matched.ToString(), matcher.StepsSpent(), matcher.BudgetExhausted()};
+}
+
+// What the comparison saw, so that it can tell whether it proved anything.
+struct Seen {
+    std::uint64_t compiledPictures = 0;
+    std::uint64_t interpretedPictures = 0;
+    std::array<std::uint64_t, 5> compiledResults{};
+    std::array<std::uint64_t, 5> interpretedResults{};
+    std::uint64_t compiledFilled = 0;
+    std::uint64_t exhausted = 0;
+    int failures = 0;
+};
+
+// Compares the validator with the interpreter on one picture and text:
+// MatchPicture with and without filling (result and text), CheckPartial and
+// CheckComplete. For a compiled picture the interpreter must also have
+// stayed within the program's bound on its steps.
+void Compare(const std::string& pictureText, const CompiledPicture& compiled,
+             PictureValidator& validator, const std::string& text, Seen& seen) {
+    const PictureProgram* program = nullptr;
+    std::unique_ptr<const PictureProgram> own;
+    if (validator.Compiled()) {
+        own = PictureProgram::Compile(compiled);
+        program = own.get();
+    }
+    for (const bool fill : {false, true}) {
+        const Interpreted expected = Interpret(compiled, text, fill);
+        ShortString matched(text);
+        const PictureResult result = validator.MatchPicture(matched, fill);
+        ShortString partial(text);
+        const bool partialAccepted = validator.CheckPartial(partial, !fill);
+        const bool same =
+            result == expected.result && matched.View() == expected.text &&
+            partialAccepted == (expected.result != PictureResult::Mismatch) &&
+            partial.View() == expected.text &&
+            (program == nullptr || (!expected.exhausted && expected.steps <= program->StepBound()));
+        if (!same && seen.failures++ < 10) {
+            ADD_FAILURE() << "picture " << Printable(pictureText) << " text " << Printable(text)
+                          << " fill " << fill << (program != nullptr ? " compiled" : " interpreted")
+                          << ": interpreter " << static_cast<int>(expected.result) << " "
+                          << Printable(expected.text) << " in " << expected.steps
+                          << " steps, validator " << static_cast<int>(result) << " "
+                          << Printable(matched.ToString()) << ", CheckPartial " << partialAccepted
+                          << " " << Printable(partial.ToString()) << ", bound "
+                          << (program != nullptr ? program->StepBound() : 0);
+        }
+        auto& results = program != nullptr ? seen.compiledResults : seen.interpretedResults;
+        ++results[static_cast<std::size_t>(expected.result)];
+        if (program != nullptr && expected.text.size() > text.size()) {
+            ++seen.compiledFilled;
+        }
+        seen.exhausted += expected.exhausted ? 1 : 0;
+    }
+    const Interpreted complete = Interpret(compiled, text, false);
+    const bool completeExpected = validator.Picture() == nullptr ||
+                                  complete.result == PictureResult::Complete ||
+                                  complete.result == PictureResult::Empty;
+    if (validator.CheckComplete(ShortString(text)) != completeExpected && seen.failures++ < 10) {
+        ADD_FAILURE() << "picture " << Printable(pictureText) << " text " << Printable(text)
+                      << ": CheckComplete differs from the interpreter";
+    }
+}
+
+TEST(PictureProgramDifferentialTest, AgreesWithTheInterpreterOnRandomPictures) {
+    const std::uint64_t pairs = FromEnvironment("PICTURE_PROGRAM_PAIRS", 20000);
+    const std::uint64_t seed = FromEnvironment("PICTURE_PROGRAM_SEED", 18);
+    RandomPicturePairs generator(seed);
+    Seen seen;
+    for (std::uint64_t n = 0; n < pairs && seen.failures < 10; ++n) {
+        const PicturePair pair = generator.Next();
+        const ShortString picture(pair.picture);
+        const CompiledPicture compiled(picture);
+        PictureValidator validator(picture, true);
+        ++(validator.Compiled() ? seen.compiledPictures : seen.interpretedPictures);
+        Compare(pair.picture, compiled, validator, pair.text, seen);
+        // The empty text, and the text cut short, now and then.
+        if (n % 16 == 0) {
+            Compare(pair.picture, compiled, validator, "", seen);
+            Compare(pair.picture, compiled, validator, pair.text.substr(0, pair.text.size() / 2),
+                    seen);
+        }
+    }
+    auto count = [](std::uint64_t value) { return static_cast<unsigned long long>(value); };
+    std::printf(
+        "%llu pairs, %llu pictures compiled, %llu interpreted; compiled: complete %llu, "
+        "incomplete %llu, empty %llu, mismatch %llu, filled %llu; interpreted: bad picture "
+        "%llu, out of steps %llu\n",
+        count(pairs), count(seen.compiledPictures), count(seen.interpretedPictures),
+        count(seen.compiledResults[0]), count(seen.compiledResults[1]),
+        count(seen.compiledResults[2]), count(seen.compiledResults[3]), count(seen.compiledFilled),
+        count(seen.interpretedResults[4]), count(seen.exhausted));
+    EXPECT_EQ(seen.failures, 0);
+    // The mix must reach both paths, every answer of each and the filling,
+    // or the comparison proves little.
+    EXPECT_GE(seen.compiledPictures, pairs / 10);
+    EXPECT_GE(seen.interpretedPictures, pairs / 10);
+    for (const PictureResult r : {PictureResult::Complete, PictureResult::Incomplete,
+                                  PictureResult::Empty, PictureResult::Mismatch}) {
+        SCOPED_TRACE(static_cast<int>(r));
+        EXPECT_GE(seen.compiledResults[static_cast<std::size_t>(r)], pairs / 200);
+        EXPECT_GE(seen.interpretedResults[static_cast<std::size_t>(r)], pairs / 200);
+    }
+    EXPECT_GE(seen.interpretedResults[static_cast<std::size_t>(PictureResult::BadPicture)],
+              pairs / 200);
+    EXPECT_GE(seen.compiledFilled, pairs / 200);
+    EXPECT_GE(seen.exhausted, 1u);
+}
+
+// The benchmarks' seven pictures, each compiled, against every text of up to
+// five characters over the characters that matter to it.
+TEST(PictureProgramDifferentialTest, AgreesOnEveryShortTextForTheBenchmarkPictures) {
+    const struct {
+        const char* picture;
+        const char* alphabet;
+    } rows[] = {
+        {"##:## {a,p}m", "17apM: x"},
+        {"(###) ###-####", "17()- x"},
+        {"#[#]/#[#]/##[##]", "17/ x"},
+        {"*#", "17 x"},
+        {"&*?", "aZ7 "},
+        {"[+,-]*#[.*#]", "17+-. x"},
+        {"#[#][#].#[#][#].#[#][#].#[#][#]", "17. x"},
+    };
+    Seen seen;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.picture);
+        const ShortString picture(row.picture);
+        const CompiledPicture compiled(picture);
+        PictureValidator validator(picture, true);
+        EXPECT_TRUE(validator.Compiled());
+        const std::string alphabet = row.alphabet;
+        std::string text;
+        // Every text in order of length, then of its characters.
+        auto walk = [&](auto& self, std::size_t length) -> void {
+            Compare(row.picture, compiled, validator, text, seen);
+            if (length == 5) {
+                return;
+            }
+            for (const char c : alphabet) {
+                text.push_back(c);
+                self(self, length + 1);
+                text.pop_back();
+            }
+        };
+        walk(walk, 0);
+    }
+    EXPECT_EQ(seen.failures, 0);
+    for (const PictureResult r : {PictureResult::Complete, PictureResult::Incomplete,
+                                  PictureResult::Empty, PictureResult::Mismatch}) {
+        SCOPED_TRACE(static_cast<int>(r));
+        EXPECT_GT(seen.compiledResults[static_cast<std::size_t>(r)], 0u);
+    }
+    EXPECT_GT(seen.compiledFilled, 0u);
+}
+
+// Pictures on either side of what the compiler takes.
+TEST(PictureProgramDifferentialTest, CompilesExactlyThePicturesItCanServe) {
+    const struct {
+        const char* picture;
+        bool compiled;
+    } rows[] = {
+        {"##:## {a,p}m", true}, {"[+,-]*#[.*#]", true},
+        {"{ab,a}*3;5", true},   {"*{a,b}", false},  // a repetition of a group
+        {"**#", false},                             // a repetition of a repetition
+        {"{a", false},                              // fails the syntax check
+        {"]#[", false},                             // a group not closed in its scope
+        {"{*12}", false},                           // a count running to the scope's end
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.picture);
+        EXPECT_EQ(PictureValidator(ShortString(row.picture), false).Compiled(), row.compiled);
+    }
+}
+
+}  // namespace
