@@ -1,5 +1,6 @@
 #include "picture_program.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -16,14 +17,25 @@ char ToUpper(char c) {
     return static_cast<unsigned char>(c - 'a') <= 'z' - 'a' ? static_cast<char>(c - 0x20) : c;
 }
 
-[[gnu::always_inline]] inline bool Accepts(const Test& test, char c) {
+// The test as the analysis gives it: c passes when (c | fold) - low, as an
+// 8-bit number, is at most span, or when it is a space and spaceMatches.
+bool Passes(const Test& test, char c) {
     const auto code = static_cast<unsigned char>(c);
     return static_cast<unsigned char>((code | test.fold) - test.low) <= test.span ||
            (code == ' ' && test.spaceMatches);
 }
 
-[[gnu::always_inline]] inline char Stored(const Test& test, char c) {
+char StoredFor(const Test& test, char c) {
     return test.store == Store::Own ? test.own : test.store == Store::Upper ? ToUpper(c) : c;
+}
+
+// Matching looks both up in the test's table.
+[[gnu::always_inline]] inline bool Accepts(const Test& test, char c) {
+    return test.map[static_cast<unsigned char>(c)] >= 0;
+}
+
+[[gnu::always_inline]] inline char Stored(const Test& test, char c) {
+    return static_cast<char>(test.map[static_cast<unsigned char>(c)]);
 }
 
 bool IsComplete(PictureResult r) {
@@ -154,6 +166,12 @@ private:
             restOptional = restOptional && passedOver;
             node.restOptional = restOptional;
         }
+        int chars = 0;
+        for (std::size_t n = starts.size(); n-- > 0;) {
+            PictureProgram::Node& node = program_.nodes_[firstNode + n];
+            chars = node.op == Op::Char ? std::min(chars + 1, 255) : 0;
+            node.chars = static_cast<std::uint8_t>(chars);
+        }
         PictureProgram::Alternative& alternative = program_.alternatives_[index];
         if (!starts.empty() && program_.nodes_[firstNode].op == Op::Char) {
             alternative.firstIsChar = true;
@@ -245,6 +263,51 @@ std::unique_ptr<const PictureProgram> PictureProgram::Compile(const CompiledPict
     }
     program->topEnd_ = end;
 
+    // One table per distinct test: for each character what is stored, or
+    // -1 where the test fails.
+    auto same = [](const Test& a, const Test& b) {
+        return a.fold == b.fold && a.low == b.low && a.span == b.span &&
+               a.spaceMatches == b.spaceMatches && a.store == b.store &&
+               (a.store != Store::Own || a.own == b.own);
+    };
+    std::vector<Test*> tests;
+    for (Node& node : program->nodes_) {
+        if (node.op == Op::Char || node.op == Op::Repeat) {
+            tests.push_back(&node.test);
+        }
+    }
+    for (Alternative& alternative : program->alternatives_) {
+        if (alternative.firstIsChar) {
+            tests.push_back(&alternative.first);
+        }
+    }
+    std::vector<const Test*> distinct;
+    std::vector<std::size_t> tableOf;
+    for (const Test* test : tests) {
+        std::size_t table = 0;
+        while (table < distinct.size() && !same(*distinct[table], *test)) {
+            ++table;
+        }
+        if (table == distinct.size()) {
+            distinct.push_back(test);
+        }
+        tableOf.push_back(table);
+    }
+    program->tables_.resize(distinct.size());
+    for (std::size_t table = 0; table < distinct.size(); ++table) {
+        for (int c = 0; c < 256; ++c) {
+            const char character = static_cast<char>(c);
+            program->tables_[table][static_cast<std::size_t>(c)] =
+                Passes(*distinct[table], character)
+                    ? static_cast<std::int16_t>(
+                          static_cast<unsigned char>(StoredFor(*distinct[table], character)))
+                    : std::int16_t{-1};
+        }
+    }
+    for (std::size_t t = 0; t < tests.size(); ++t) {
+        tests[t]->map = program->tables_[tableOf[t]].data();
+    }
+
     // The bound. Per match of the whole picture (at most two: the match and
     // the one after filling), with L the picture's length: a step for each
     // element tried, for the end of each alternative tried, for each look
@@ -273,7 +336,21 @@ std::unique_ptr<const PictureProgram> PictureProgram::Compile(const CompiledPict
 // MatchAlternatives: the alternatives in turn; the first complete one wins,
 // the first incomplete one is remembered, and one that completes with less
 // text than it is not complete.
+template <bool Writes>
 PictureResult PictureProgram::Alternatives(std::uint16_t first, std::uint16_t end, Run& run) const {
+    if (end - first == 1) {
+        // One alternative: its answer, or Mismatch with J back at the start.
+        const Alternative& alternative = alternatives_[first];
+        const int textStart = run.j;
+        if (alternative.firstIsChar && !Accepts(alternative.first, run.text[textStart])) {
+            return PictureResult::Mismatch;
+        }
+        const PictureResult r = Sequence<Writes>(alternative, run);
+        if (r == PictureResult::Mismatch) {
+            run.j = textStart;
+        }
+        return r;
+    }
     const int textStart = run.j;
     bool incompleteSeen = false;
     int incompleteStop = 0;
@@ -288,7 +365,7 @@ PictureResult PictureProgram::Alternatives(std::uint16_t first, std::uint16_t en
         if (alternative.firstIsChar && !Accepts(alternative.first, run.text[textStart])) {
             continue;
         }
-        PictureResult r = Sequence(alternative, run);
+        PictureResult r = Sequence<Writes>(alternative, run);
         if (IsComplete(r) && incompleteSeen && run.j < incompleteJ) {
             r = PictureResult::Incomplete;
         }
@@ -312,13 +389,18 @@ PictureResult PictureProgram::Alternatives(std::uint16_t first, std::uint16_t en
 
 // MatchSequence with SettleRest, MatchRepeat and MatchGroup for the
 // elements the program holds.
+template <bool Writes>
 PictureResult PictureProgram::Sequence(const Alternative& alternative, Run& run) const {
+    // Locals, not members: a character stored may alias anything.
     PictureResult mark = PictureResult::Empty;
     char* const text = run.text;
+    const int length = run.length;
+    const Node* const nodes = nodes_.data();
+    const Alternative* const alternatives = alternatives_.data();
     int j = run.j;
     for (std::uint16_t n = alternative.firstNode; n < alternative.endNode; ++n) {
-        const Node& node = nodes_[n];
-        if (j > run.length) {
+        const Node& node = nodes[n];
+        if (j > length) {
             run.j = j;
             if (!IsIncomplete(mark)) {
                 return mark;
@@ -331,13 +413,21 @@ PictureResult PictureProgram::Sequence(const Alternative& alternative, Run& run)
         }
         switch (node.op) {
             case Op::Char: {
-                const char c = text[j];
-                if (!Accepts(node.test, c)) {
-                    run.j = j;
-                    return PictureResult::Mismatch;
+                // The run of characters from here, as far as the text goes.
+                const int count = std::min(static_cast<int>(node.chars), length - j + 1);
+                for (int k = 0; k < count; ++k) {
+                    const Test& test = nodes[n + k].test;
+                    const char c = text[j + k];
+                    if (!Accepts(test, c)) {
+                        run.j = j + k;
+                        return PictureResult::Mismatch;
+                    }
+                    if constexpr (Writes) {
+                        text[j + k] = Stored(test, c);
+                    }
                 }
-                text[j] = Stored(node.test, c);
-                ++j;
+                j += count;
+                n = static_cast<std::uint16_t>(n + count - 1);
                 mark = PictureResult::Incomplete;
                 break;
             }
@@ -347,13 +437,15 @@ PictureResult PictureProgram::Sequence(const Alternative& alternative, Run& run)
                 const char c = text[j];
                 bool taken = false;
                 for (std::uint16_t a = node.firstAlternative; a < node.endAlternative; ++a) {
-                    const Alternative& one = alternatives_[a];
+                    const Alternative& one = alternatives[a];
                     if (!one.firstIsChar) {
                         taken = true;
                         break;
                     }
                     if (Accepts(one.first, c)) {
-                        text[j] = Stored(one.first, c);
+                        if constexpr (Writes) {
+                            text[j] = Stored(one.first, c);
+                        }
                         ++j;
                         taken = true;
                         break;
@@ -372,7 +464,7 @@ PictureResult PictureProgram::Sequence(const Alternative& alternative, Run& run)
             case Op::Repeat: {
                 if (node.count > 0) {
                     for (int pass = 0; pass < node.count; ++pass) {
-                        if (j > run.length) {
+                        if (j > length) {
                             run.j = j;
                             run.stop = node.elementStart;
                             return PictureResult::Incomplete;
@@ -382,13 +474,17 @@ PictureResult PictureProgram::Sequence(const Alternative& alternative, Run& run)
                             run.j = j;
                             return PictureResult::Mismatch;
                         }
-                        text[j] = Stored(node.test, c);
+                        if constexpr (Writes) {
+                            text[j] = Stored(node.test, c);
+                        }
                         ++j;
                     }
                     mark = PictureResult::Incomplete;
                 } else {
-                    while (j <= run.length && Accepts(node.test, text[j])) {
-                        text[j] = Stored(node.test, text[j]);
+                    while (j <= length && Accepts(node.test, text[j])) {
+                        if constexpr (Writes) {
+                            text[j] = Stored(node.test, text[j]);
+                        }
                         ++j;
                     }
                     mark = PictureResult::IncompleteOpen;
@@ -398,7 +494,8 @@ PictureResult PictureProgram::Sequence(const Alternative& alternative, Run& run)
             case Op::Group:
             case Op::OptionalGroup: {
                 run.j = j;
-                PictureResult r = Alternatives(node.firstAlternative, node.endAlternative, run);
+                PictureResult r =
+                    Alternatives<Writes>(node.firstAlternative, node.endAlternative, run);
                 j = run.j;
                 if (node.op == Op::OptionalGroup) {
                     if (IsIncomplete(r)) {
@@ -421,18 +518,33 @@ PictureResult PictureProgram::Sequence(const Alternative& alternative, Run& run)
                                                  : PictureResult::Complete;
 }
 
+template <bool Writes>
 PictureResult PictureProgram::Whole(Run& run) const {
     run.j = 1;
-    PictureResult r = Alternatives(0, topEnd_, run);
+    PictureResult r = Alternatives<Writes>(0, topEnd_, run);
     if (r != PictureResult::Mismatch && run.j <= run.length) {
         r = PictureResult::Mismatch;
     }
     return r;
 }
 
+namespace {
+
+PictureResult Outward(PictureResult r) {
+    if (r == PictureResult::CompleteOpen) {
+        return PictureResult::Complete;
+    }
+    if (r == PictureResult::IncompleteOpen) {
+        return PictureResult::Incomplete;
+    }
+    return r;
+}
+
+}  // namespace
+
 PictureResult PictureProgram::MatchWhole(ShortString& text, bool fill) const {
     Run run{&text[1] - 1, static_cast<int>(text.Length()), 1, 0};
-    PictureResult r = Whole(run);
+    PictureResult r = Whole<true>(run);
     if (r == PictureResult::Incomplete && fill && run.stop <= picture_->Length() &&
         picture_->FillCount(run.stop) > 0) {
         int k = run.stop;
@@ -444,25 +556,21 @@ PictureResult PictureProgram::MatchWhole(ShortString& text, bool fill) const {
         }
         run.length = static_cast<int>(text.Length());
         run.j = 1;
-        r = Alternatives(0, topEnd_, run);
+        r = Alternatives<true>(0, topEnd_, run);
     }
-    if (r == PictureResult::CompleteOpen) {
-        return PictureResult::Complete;
-    }
-    if (r == PictureResult::IncompleteOpen) {
-        return PictureResult::Incomplete;
-    }
-    return r;
+    return Outward(r);
 }
 
 PictureResult PictureProgram::MatchCharacters(char* text, int length) const {
     Run run{text, length, 1, 0};
-    const PictureResult r = Whole(run);
-    if (r == PictureResult::CompleteOpen) {
-        return PictureResult::Complete;
-    }
-    if (r == PictureResult::IncompleteOpen) {
-        return PictureResult::Incomplete;
-    }
-    return r;
+    return Outward(Whole<true>(run));
+}
+
+// Where the text holds no space, nothing a match writes changes which tests
+// a character passes (a letter changes only its case, and every test takes
+// both cases; any other character is written as itself), so reading the
+// text as it was gives every decision the match takes on the written one.
+PictureResult PictureProgram::MatchWithoutSpaces(const char* text, int length) const {
+    Run run{const_cast<char*>(text), length, 1, 0};  // read only: Whole<false> never writes
+    return Outward(Whole<false>(run));
 }

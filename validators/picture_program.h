@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -59,6 +60,8 @@ public:
     // The same match without filling on the characters text[1] to
     // text[length], written in place (text[0] is not used).
     PictureResult MatchCharacters(char* text, int length) const;
+    // The same again on characters that hold no space, without writing them.
+    PictureResult MatchWithoutSpaces(const char* text, int length) const;
 
     // A bound on the steps the interpreter spends on any text of up to 255
     // characters, with or without filling; below PictureMatcher::StepBudget.
@@ -77,6 +80,9 @@ public:
         bool spaceMatches = false;
         Store store = Store::AsTyped;
         char own = 0;  // what Store::Own writes
+        // For each character: what the element stores, or -1 where the test
+        // fails (one of the program's tables).
+        const std::int16_t* map = nullptr;
     };
     struct Node {
         Op op = Op::Char;
@@ -84,6 +90,9 @@ public:
         // when the text has run out (only optional groups and repetitions
         // without a count follow).
         bool restOptional = false;
+        // Char: the number of Char elements in a row from this one in its
+        // alternative, at most 255.
+        std::uint8_t chars = 0;
         Test test;                           // Char, and Repeat's element
         std::uint16_t count = 0;             // Repeat: 0 for none
         std::int16_t position = 0;           // where the element starts in the picture
@@ -100,11 +109,16 @@ public:
 
 private:
     struct Run;
+    // Writes false: the text is only read (see MatchWithoutSpaces).
+    template <bool Writes>
     PictureResult Alternatives(std::uint16_t first, std::uint16_t end, Run& run) const;
+    template <bool Writes>
     PictureResult Sequence(const Alternative& alternative, Run& run) const;
+    template <bool Writes>
     PictureResult Whole(Run& run) const;
 
     const CompiledPicture* picture_ = nullptr;
+    std::vector<std::array<std::int16_t, 256>> tables_;
     std::vector<Node> nodes_;
     std::vector<Alternative> alternatives_;
     std::uint16_t topEnd_ = 0;  // the whole picture's alternatives are [0, topEnd_)

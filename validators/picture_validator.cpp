@@ -51,11 +51,22 @@ bool PictureValidator::CheckComplete(const ShortString& text) {
     // The program reads and writes only the text's own characters: a copy
     // of those, not of the whole 256-byte text, serves it. A class that
     // replaces MatchPicture gets its own match on a copy, as always.
+    // Without a space in the text it need not even copy those.
     if (program != nullptr && !text.Empty() && typeid(*this) == typeid(PictureValidator)) {
-        char characters[ShortString::MaxLength + 1];
         const std::string_view view = text.View();
-        std::memcpy(characters + 1, view.data(), view.size());
-        r = program->MatchCharacters(characters, static_cast<int>(view.size()));
+        const int length = static_cast<int>(view.size());
+        if (std::memchr(view.data(), ' ', view.size()) == nullptr) {
+            r = program->MatchWithoutSpaces(view.data() - 1, length);
+        } else {
+            // In blocks of 16 from the length byte on: never past the
+            // text's 256 bytes, and quicker than a copy of any length.
+            alignas(16) char characters[ShortString::MaxLength + 1];
+            const char* from = view.data() - 1;
+            for (int k = 0; k <= length; k += 16) {
+                std::memcpy(characters + k, from + k, 16);
+            }
+            r = program->MatchCharacters(characters, length);
+        }
     } else {
         ShortString copy = text;
         r = MatchPicture(copy, false);
