@@ -29,6 +29,49 @@ char StoredFor(const Test& test, char c) {
     return test.store == Store::Own ? test.own : test.store == Store::Upper ? ToUpper(c) : c;
 }
 
+// The tables of the five character classes, made once: digit, letter,
+// letter stored in upper case, any character, any stored in upper case.
+// None for any other test (a literal's).
+const std::int16_t* SharedTable(const Test& test) {
+    struct Class {
+        std::uint8_t fold, low, span;
+        Store store;
+    };
+    static constexpr Class classes[] = {{0, '0', 9, Store::AsTyped},
+                                        {0x20, 'a', 'z' - 'a', Store::AsTyped},
+                                        {0x20, 'a', 'z' - 'a', Store::Upper},
+                                        {0, 0, 255, Store::AsTyped},
+                                        {0, 0, 255, Store::Upper}};
+    static const auto tables = [] {
+        std::array<std::array<std::int16_t, 256>, std::size(classes)> made{};
+        for (std::size_t k = 0; k < std::size(classes); ++k) {
+            Test one;
+            one.fold = classes[k].fold;
+            one.low = classes[k].low;
+            one.span = classes[k].span;
+            one.store = classes[k].store;
+            for (int c = 0; c < 256; ++c) {
+                const char character = static_cast<char>(c);
+                made[k][static_cast<std::size_t>(c)] =
+                    Passes(one, character) ? static_cast<std::int16_t>(static_cast<unsigned char>(
+                                                 StoredFor(one, character)))
+                                           : std::int16_t{-1};
+            }
+        }
+        return made;
+    }();
+    if (test.spaceMatches) {
+        return nullptr;
+    }
+    for (std::size_t k = 0; k < std::size(classes); ++k) {
+        if (test.fold == classes[k].fold && test.low == classes[k].low &&
+            test.span == classes[k].span && test.store == classes[k].store) {
+            return tables[k].data();
+        }
+    }
+    return nullptr;
+}
+
 // Matching looks both up in the test's table.
 [[gnu::always_inline]] inline bool Accepts(const Test& test, char c) {
     return test.map[static_cast<unsigned char>(c)] >= 0;
@@ -263,13 +306,9 @@ std::unique_ptr<const PictureProgram> PictureProgram::Compile(const CompiledPict
     }
     program->topEnd_ = end;
 
-    // One table per distinct test: for each character what is stored, or
-    // -1 where the test fails.
-    auto same = [](const Test& a, const Test& b) {
-        return a.fold == b.fold && a.low == b.low && a.span == b.span &&
-               a.spaceMatches == b.spaceMatches && a.store == b.store &&
-               (a.store != Store::Own || a.own == b.own);
-    };
+    // A table for each test: for each character what is stored, or -1
+    // where the test fails. The tests of "#", "?", "&", "!" and "@" share
+    // tables made once; each literal has its own, made per picture.
     std::vector<Test*> tests;
     for (Node& node : program->nodes_) {
         if (node.op == Op::Char || node.op == Op::Repeat) {
@@ -281,31 +320,32 @@ std::unique_ptr<const PictureProgram> PictureProgram::Compile(const CompiledPict
             tests.push_back(&alternative.first);
         }
     }
-    std::vector<const Test*> distinct;
-    std::vector<std::size_t> tableOf;
-    for (const Test* test : tests) {
-        std::size_t table = 0;
-        while (table < distinct.size() && !same(*distinct[table], *test)) {
-            ++table;
+    program->tables_.reserve(tests.size());
+    for (Test* test : tests) {
+        test->map = SharedTable(*test);
+        if (test->map != nullptr) {
+            continue;
         }
-        if (table == distinct.size()) {
-            distinct.push_back(test);
+        // A literal (span 0, a space matching, its own character stored):
+        // the picture's character in either case, or a space.
+        std::vector<std::array<std::int16_t, 256>>& tables = program->tables_;
+        auto same = [test](const std::array<std::int16_t, 256>& table) {
+            return table[test->low] == static_cast<unsigned char>(test->own);
+        };
+        const auto found = std::find_if(tables.begin(), tables.end(), same);
+        if (found != tables.end()) {
+            test->map = found->data();
+            continue;
         }
-        tableOf.push_back(table);
-    }
-    program->tables_.resize(distinct.size());
-    for (std::size_t table = 0; table < distinct.size(); ++table) {
-        for (int c = 0; c < 256; ++c) {
-            const char character = static_cast<char>(c);
-            program->tables_[table][static_cast<std::size_t>(c)] =
-                Passes(*distinct[table], character)
-                    ? static_cast<std::int16_t>(
-                          static_cast<unsigned char>(StoredFor(*distinct[table], character)))
-                    : std::int16_t{-1};
+        std::array<std::int16_t, 256>& table = tables.emplace_back();
+        table.fill(-1);
+        const auto own = static_cast<std::int16_t>(static_cast<unsigned char>(test->own));
+        table[test->low] = own;
+        if (test->fold != 0) {
+            table[test->low & ~test->fold & 0xFF] = own;  // the other case
         }
-    }
-    for (std::size_t t = 0; t < tests.size(); ++t) {
-        tests[t]->map = program->tables_[tableOf[t]].data();
+        table[' '] = own;
+        test->map = table.data();
     }
 
     // The bound. Per match of the whole picture (at most two: the match and

@@ -2,13 +2,17 @@
 // cases, its cost over growing lengths, and the sorted list's search.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "filter_validator.h"
 #include "picture_validator.h"
+#include "random_picture_pairs.h"
 #include "range_validator.h"
 #include "reference_picture_matcher.h"
 #include "sorted_string_list.h"
@@ -188,6 +192,96 @@ void PictureConstruction(benchmark::State& state) {
 BENCHMARK(PictureConstruction)
     ->DenseRange(-1, std::size(worstCases) - 1, 1)
     ->Unit(benchmark::kMicrosecond);
+
+// The share of pictures the compiler serves: the benchmarks' seven and 500
+// random well-formed pictures (the differential test's generator, seed 18).
+void PictureCompiledShare(benchmark::State& state) {
+    const char* const seven[] = {"##:## {a,p}m",
+                                 "(###) ###-####",
+                                 "#[#]/#[#]/##[##]",
+                                 "*#",
+                                 "&*?",
+                                 "[+,-]*#[.*#]",
+                                 "#[#][#].#[#][#].#[#][#].#[#][#]"};
+    RandomPicturePairs generator(18);
+    std::vector<std::string> random;
+    for (int k = 0; k < 500; ++k) {
+        random.push_back(generator.NextWellFormed().picture);
+    }
+    double sevenCompiled = 0;
+    double randomCompiled = 0;
+    for (auto _ : state) {
+        sevenCompiled = 0;
+        randomCompiled = 0;
+        for (const char* picture : seven) {
+            sevenCompiled += PictureValidator(ShortString(picture), true).Compiled() ? 1 : 0;
+        }
+        for (const std::string& picture : random) {
+            randomCompiled += PictureValidator(ShortString(picture), true).Compiled() ? 1 : 0;
+        }
+    }
+    state.counters["seven_compiled"] = sevenCompiled / std::size(seven);
+    state.counters["random_compiled"] = randomCompiled / static_cast<double>(random.size());
+}
+BENCHMARK(PictureCompiledShare)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Making a validator for pictures of up to 40 characters: the seven, 500
+// random well-formed pictures cut to 40 characters, and the costliest
+// shapes of 40 characters (nested groups, nested repetitions of groups,
+// optional groups in a row); the mean and the slowest, in microseconds.
+void PictureConstructionUpTo40(benchmark::State& state) {
+    std::vector<std::string> pictures = {"##:## {a,p}m",
+                                         "(###) ###-####",
+                                         "#[#]/#[#]/##[##]",
+                                         "*#",
+                                         "&*?",
+                                         "[+,-]*#[.*#]",
+                                         "#[#][#].#[#][#].#[#][#].#[#][#]",
+                                         std::string(20, '{') + std::string(20, '}'),
+                                         std::string(20, '[') + std::string(20, ']'),
+                                         ReReading(4).substr(0, 40),
+                                         [] {
+                                             std::string chain;
+                                             while (chain.size() < 39) {
+                                                 chain += "[#]";
+                                             }
+                                             return chain;
+                                         }()};
+    RandomPicturePairs generator(18);
+    for (int k = 0; k < 500; ++k) {
+        pictures.push_back(generator.NextWellFormed().picture.substr(0, 40));
+    }
+    using Clock = std::chrono::steady_clock;
+    std::vector<Clock::duration> times(pictures.size());
+    constexpr int Repeats = 20;
+    for (auto _ : state) {
+        for (std::size_t p = 0; p < pictures.size(); ++p) {
+            const ShortString picture(pictures[p]);
+            const auto start = Clock::now();
+            for (int k = 0; k < Repeats; ++k) {
+                PictureValidator validator(picture, true);
+                benchmark::DoNotOptimize(validator.status);
+            }
+            times[p] += Clock::now() - start;
+        }
+    }
+    const double scale = static_cast<double>(state.iterations()) * Repeats;
+    double sum = 0;
+    double slowest = 0;
+    std::size_t slowestAt = 0;
+    for (std::size_t p = 0; p < pictures.size(); ++p) {
+        const double us = std::chrono::duration<double, std::micro>(times[p]).count() / scale;
+        sum += us;
+        if (us > slowest) {
+            slowest = us;
+            slowestAt = p;
+        }
+    }
+    state.counters["mean_us"] = sum / static_cast<double>(pictures.size());
+    state.counters["slowest_us"] = slowest;
+    state.SetLabel("slowest: " + pictures[slowestAt]);
+}
+BENCHMARK(PictureConstructionUpTo40)->Unit(benchmark::kMillisecond);
 
 // Cost over growing lengths: '*{*#a,#}' re-reads the rest of the digits on
 // every pass, the costliest shape that stays within the step budget; the

@@ -25,6 +25,8 @@ public:
     explicit RandomPicturePairs(std::uint64_t seed) : random_(seed) {}
 
     PicturePair Next();
+    // A well-formed picture with its text, as the first part of the mix.
+    PicturePair NextWellFormed() { return WellFormed(); }
 
 private:
     int Below(int bound);
