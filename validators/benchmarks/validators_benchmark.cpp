@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
@@ -175,6 +176,116 @@ void PictureWorstCaseAgainstReference(benchmark::State& state) {
 BENCHMARK(PictureWorstCaseAgainstReference)
     ->DenseRange(0, std::size(worstCases) - 1, 1)
     ->Unit(benchmark::kMicrosecond);
+
+// A search for the slowest picture and text of up to 254 and 255
+// characters: repetitions of groups nested up to 40 deep whose alternatives
+// are short general sequences (the shapes that re-read the text until the
+// step budget stops them), against runs of digits ending in a letter or
+// random texts over "7ab ". Each candidate is timed on a few calls of
+// CheckComplete and CheckPartial; the slowest is timed again here, and
+// its picture, text and answer are the label.
+struct SearchFound {
+    std::string picture;
+    std::string text;
+    bool partial = false;
+    double us = 0;
+};
+
+double TimeOnce(PictureValidator& validator, const ShortString& text, bool partial) {
+    using Clock = std::chrono::steady_clock;
+    double best = 1e9;
+    for (int k = 0; k < 3; ++k) {
+        const auto start = Clock::now();
+        if (partial) {
+            ShortString copy = text;
+            benchmark::DoNotOptimize(validator.CheckPartial(copy, false));
+        } else {
+            benchmark::DoNotOptimize(validator.CheckComplete(text));
+        }
+        best =
+            std::min(best, std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    return best;
+}
+
+SearchFound SearchWorstCase() {
+    // PICTURE_SEARCH_CANDIDATES and PICTURE_SEARCH_SEED widen the search.
+    const char* candidates = std::getenv("PICTURE_SEARCH_CANDIDATES");
+    const char* seed = std::getenv("PICTURE_SEARCH_SEED");
+    const int count = candidates != nullptr ? std::atoi(candidates) : 400;
+    std::mt19937_64 random(seed != nullptr ? std::strtoull(seed, nullptr, 10) : 18);
+    auto below = [&](int bound) {
+        return std::uniform_int_distribution<int>(0, bound - 1)(random);
+    };
+    const char* const pieces[] = {"#",   "a",    "##", "#a", "a#", "[#]",
+                                  "[a]", "#[#]", ";7", "@",  "?",  "{#,a}"};
+    SearchFound worst;
+    for (int candidate = 0; candidate < count; ++candidate) {
+        const int depth = 1 + below(40);
+        std::string picture = below(2) == 0 ? "#" : pieces[below(std::size(pieces))];
+        for (int level = 0; level < depth; ++level) {
+            std::string grown = "*";
+            if (below(4) == 0) {
+                grown += std::to_string(2 + below(5));
+            }
+            grown += '{';
+            grown += picture;
+            const int alternatives = 1 + below(3);
+            for (int a = 0; a < alternatives; ++a) {
+                if (a > 0) {
+                    grown += ',';
+                }
+                for (int e = 1 + below(3); e > 0; --e) {
+                    grown += pieces[below(std::size(pieces))];
+                }
+            }
+            grown += ',';
+            grown += pieces[below(std::size(pieces))];
+            grown += '}';
+            if (grown.size() > 254) {
+                break;
+            }
+            picture = grown;
+        }
+        std::string text;
+        if (below(2) == 0) {
+            text = std::string(254, '7') + "b";
+        } else {
+            for (int k = 0; k < 255; ++k) {
+                text += "7ab "[below(4)];
+            }
+        }
+        PictureValidator validator(ShortString(picture), false);
+        const ShortString shortText(text);
+        for (const bool partial : {false, true}) {
+            const double us = TimeOnce(validator, shortText, partial);
+            if (us > worst.us) {
+                worst = {picture, text, partial, us};
+            }
+        }
+    }
+    return worst;
+}
+
+void PictureWorstCaseSearch(benchmark::State& state) {
+    static const SearchFound found = SearchWorstCase();
+    PictureValidator validator(ShortString(found.picture), false);
+    const ShortString text(found.text);
+    for (auto _ : state) {
+        if (found.partial) {
+            ShortString copy = text;
+            benchmark::DoNotOptimize(validator.CheckPartial(copy, false));
+        } else {
+            benchmark::DoNotOptimize(validator.CheckComplete(text));
+        }
+    }
+    ShortString copy = text;
+    const PictureResult result = validator.MatchPicture(copy, false);
+    state.SetLabel(std::string(found.partial ? "CheckPartial" : "CheckComplete") + " result " +
+                   std::to_string(static_cast<int>(result)) + " picture " + found.picture +
+                   " text " + found.text);
+}
+BENCHMARK(PictureWorstCaseSearch)->Unit(benchmark::kMicrosecond);
 
 // Making a validator analyses its picture: the time field's picture and the
 // worst cases.
