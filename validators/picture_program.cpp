@@ -72,6 +72,10 @@ const std::int16_t* SharedTable(const Test& test) {
     return nullptr;
 }
 
+// In a group of one-character alternatives' table: an empty alternative
+// decides, taking nothing.
+constexpr std::int16_t OneOfEmpty = -2;
+
 // Matching looks both up in the test's table.
 [[gnu::always_inline]] inline bool Accepts(const Test& test, char c) {
     return test.map[static_cast<unsigned char>(c)] >= 0;
@@ -320,7 +324,11 @@ std::unique_ptr<const PictureProgram> PictureProgram::Compile(const CompiledPict
             tests.push_back(&alternative.first);
         }
     }
-    program->tables_.reserve(tests.size());
+    std::size_t oneOfs = 0;
+    for (const Node& node : program->nodes_) {
+        oneOfs += node.op == Op::OneOf ? 1 : 0;
+    }
+    program->tables_.reserve(tests.size() + oneOfs);
     for (Test* test : tests) {
         test->map = SharedTable(*test);
         if (test->map != nullptr) {
@@ -346,6 +354,32 @@ std::unique_ptr<const PictureProgram> PictureProgram::Compile(const CompiledPict
         }
         table[' '] = own;
         test->map = table.data();
+    }
+    // A group of one-character alternatives: for each character, what the
+    // first alternative that decides stores (one that takes the character),
+    // OneOfEmpty where an empty alternative comes first, -1 where none takes
+    // it.
+    for (Node& node : program->nodes_) {
+        if (node.op != Op::OneOf) {
+            continue;
+        }
+        std::array<std::int16_t, 256>& table = program->tables_.emplace_back();
+        for (int c = 0; c < 256; ++c) {
+            std::int16_t choice = -1;
+            for (std::uint16_t a = node.firstAlternative; a < node.endAlternative; ++a) {
+                const Alternative& one = program->alternatives_[a];
+                if (!one.firstIsChar) {
+                    choice = OneOfEmpty;
+                    break;
+                }
+                if (one.first.map[c] >= 0) {
+                    choice = one.first.map[c];
+                    break;
+                }
+            }
+            table[static_cast<std::size_t>(c)] = choice;
+        }
+        node.test.map = table.data();
     }
 
     // The bound. Per match of the whole picture (at most two: the match and
@@ -436,7 +470,6 @@ PictureResult PictureProgram::Sequence(const Alternative& alternative, Run& run)
     char* const text = run.text;
     const int length = run.length;
     const Node* const nodes = nodes_.data();
-    const Alternative* const alternatives = alternatives_.data();
     int j = run.j;
     for (std::uint16_t n = alternative.firstNode; n < alternative.endNode; ++n) {
         const Node& node = nodes[n];
@@ -473,25 +506,17 @@ PictureResult PictureProgram::Sequence(const Alternative& alternative, Run& run)
             }
             case Op::OneOf: {
                 // One character or nothing, the first alternative that takes
-                // it winning; an empty alternative takes nothing.
+                // it winning; an empty alternative takes nothing. The table
+                // holds that choice for each character (see Compile).
                 const char c = text[j];
-                bool taken = false;
-                for (std::uint16_t a = node.firstAlternative; a < node.endAlternative; ++a) {
-                    const Alternative& one = alternatives[a];
-                    if (!one.firstIsChar) {
-                        taken = true;
-                        break;
+                const std::int16_t choice = node.test.map[static_cast<unsigned char>(c)];
+                if (choice >= 0) {
+                    if constexpr (Writes) {
+                        text[j] = static_cast<char>(choice);
                     }
-                    if (Accepts(one.first, c)) {
-                        if constexpr (Writes) {
-                            text[j] = Stored(one.first, c);
-                        }
-                        ++j;
-                        taken = true;
-                        break;
-                    }
-                }
-                if (taken) {
+                    ++j;
+                    mark = PictureResult::Incomplete;
+                } else if (choice == OneOfEmpty) {
                     mark = PictureResult::Incomplete;
                 } else if (node.count != 0) {
                     mark = PictureResult::IncompleteOpen;  // the optional group left out
