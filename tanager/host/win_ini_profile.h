@@ -29,9 +29,10 @@ std::string user_registry_path_from_environment();
 class win_ini_profile : public profile_services {
 public:
     // Works on the WIN.INI at `win_ini_path`, which need not exist yet. When
-    // the file at `user_registry_path` exists, the prefix keeps WIN.INI's
-    // [windows] section in that registry, as the platform does; an empty
-    // path or a missing file leaves the section in WIN.INI.
+    // anything stands at `user_registry_path` (a file, or anything else that
+    // then reads as a registry that cannot be read), the prefix keeps
+    // WIN.INI's [windows] section in that registry, as the platform does; an
+    // empty path or nothing at it leaves the section in WIN.INI.
     explicit win_ini_profile(std::string win_ini_path, std::string user_registry_path = {})
         : path(std::move(win_ini_path)), registry_path(std::move(user_registry_path)) {}
     ~win_ini_profile() override = default;
