@@ -678,6 +678,7 @@ TEST(WinIniProfile, KeepsTheFileOfAWriterWithoutTheLock) {
 enum class third_writer {
     locking,             // as tanager does, under the lock
     renaming_unlocked,   // a temporary file renamed over, after one more look, without the lock
+    renaming_blindly,    // the same without the look
     rewriting_in_place,  // cut to nothing and written again section by section, as Wine does
 };
 
@@ -687,6 +688,8 @@ const char* name_of(third_writer writer) {
             return "locking";
         case third_writer::renaming_unlocked:
             return "renaming without the lock";
+        case third_writer::renaming_blindly:
+            return "renaming without the lock or a look";
         case third_writer::rewriting_in_place:
             return "rewriting in place without the lock";
     }
@@ -743,10 +746,13 @@ bool write_without_lock(const std::string& path, const std::string& section, thi
             return false;
         }
         struct stat now {};
-        if (stat(path.c_str(), &now) == 0 && now.st_ino == read_status.st_ino &&
-            now.st_size == read_status.st_size &&
-            now.st_mtim.tv_nsec == read_status.st_mtim.tv_nsec &&
-            now.st_ctim.tv_nsec == read_status.st_ctim.tv_nsec) {
+        const auto same_time = [](const timespec& left, const timespec& right) {
+            return left.tv_sec == right.tv_sec && left.tv_nsec == right.tv_nsec;
+        };
+        if (how == third_writer::renaming_blindly ||
+            (stat(path.c_str(), &now) == 0 && now.st_ino == read_status.st_ino &&
+             now.st_size == read_status.st_size && same_time(now.st_mtim, read_status.st_mtim) &&
+             same_time(now.st_ctim, read_status.st_ctim))) {
             return rename(temporary.c_str(), path.c_str()) == 0;
         }
     }
@@ -780,6 +786,7 @@ TEST(TanagerOnWinIni, ConcurrentWritersLoseNoChange) {
     constexpr int undetermined_status = 20;
     const std::string original = large_win_ini();
     const third_writer writers[] = {third_writer::locking, third_writer::renaming_unlocked,
+                                    third_writer::renaming_blindly,
                                     third_writer::rewriting_in_place};
     for (const third_writer writer : writers) {
         SCOPED_TRACE(name_of(writer));
@@ -788,7 +795,7 @@ TEST(TanagerOnWinIni, ConcurrentWritersLoseNoChange) {
         int lost_orientations = 0;
         int lost_sections = 0;
         int damaged_files = 0;
-        int undetermined = 0;
+        int partly_written_reads = 0;
         for (int round = 0; round < rounds; ++round) {
             write_file(path, original);
             int start[2];
@@ -818,7 +825,8 @@ TEST(TanagerOnWinIni, ConcurrentWritersLoseNoChange) {
                     char* envp[] = {nullptr};
                     const int status = tanager_main(services, 1, argv, envp);
                     // A tanager that read a partly written file may find no
-                    // orientation, say so and write nothing.
+                    // orientation, say so and write nothing, or find an entry
+                    // cut short and end in "Program Aborted" (status 3).
                     const bool said_undetermined = std::any_of(
                         record.lines().begin(), record.lines().end(), [](const std::string& line) {
                             return line.find("Can't determine") != std::string::npos;
@@ -831,12 +839,11 @@ TEST(TanagerOnWinIni, ConcurrentWritersLoseNoChange) {
             for (const pid_t child : children) {
                 int status = 0;
                 waitpid(child, &status, 0);
-                const bool ended =
-                    WIFEXITED(status) &&
-                    (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == undetermined_status);
-                EXPECT_TRUE(ended) << "round " << round;
-                undetermined +=
-                    WIFEXITED(status) && WEXITSTATUS(status) == undetermined_status ? 1 : 0;
+                const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                const bool partly_read = code == undetermined_status ||
+                                         (code == 3 && writer == third_writer::rewriting_in_place);
+                EXPECT_TRUE(code == 0 || partly_read) << "round " << round << ": " << status;
+                partly_written_reads += partly_read ? 1 : 0;
             }
             const std::string after = read_file(path).value_or("");
             lost_orientations += after.find("orientation = 1") == std::string::npos ? 1 : 0;
@@ -853,10 +860,10 @@ TEST(TanagerOnWinIni, ConcurrentWritersLoseNoChange) {
         }
         std::printf(
             "[ figures  ] third writer %s: of %d rounds, %d lost its section, %d the "
-            "orientation, %d damaged the rest of the file; %d of %d tanagers found no "
-            "orientation\n",
-            name_of(writer), rounds, lost_sections, lost_orientations, damaged_files, undetermined,
-            2 * rounds);
+            "orientation, %d damaged the rest of the file; %d of %d tanagers read a "
+            "partly written file\n",
+            name_of(writer), rounds, lost_sections, lost_orientations, damaged_files,
+            partly_written_reads, 2 * rounds);
         if (writer != third_writer::rewriting_in_place) {
             EXPECT_EQ(lost_sections, 0);
             EXPECT_EQ(damaged_files, 0);
