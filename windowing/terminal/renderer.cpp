@@ -22,6 +22,7 @@ constexpr std::string_view closeMark = "[X]";
 constexpr char32_t moreLeftMark = U'◂';
 constexpr char32_t moreRightMark = U'▸';
 constexpr char32_t chosenMark = U'•';
+constexpr char32_t cutMark = U'…';
 
 // A cell's attributes: ncurses attr_t bits.
 using Attributes = attr_t;
@@ -80,6 +81,10 @@ int PutLabel(int row, int column, std::string_view text, Attributes attributes, 
     return drawn;
 }
 
+// A text with its mnemonic marker in at most room cells: the whole text when
+// it fits, else as much as fits before an ellipsis that tells the rest is cut.
+int PutFittedLabel(int row, int column, std::string_view text, Attributes attributes, int room);
+
 int LabelLength(std::string_view text) {
     int length = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -89,6 +94,18 @@ int LabelLength(std::string_view text) {
         ++length;
     }
     return length;
+}
+
+int PutFittedLabel(int row, int column, std::string_view text, Attributes attributes, int room) {
+    if (room <= 0) {
+        return 0;
+    }
+    if (LabelLength(text) <= room) {
+        return PutLabel(row, column, text, attributes, room);
+    }
+    const int drawn = PutLabel(row, column, text, attributes, room - 1);
+    PutCell(row, column + drawn, cutMark, attributes);
+    return drawn + 1;
 }
 
 void Fill(int row, int column, int width, Attributes attributes) {
@@ -158,6 +175,31 @@ Attributes ControlAttributes(const WindowState& state, bool dialogEnabled) {
     return state.enabled && dialogEnabled ? A_NORMAL : A_DIM;
 }
 
+// The frame of a drop-down whose entries take the rect's cells, hanging from
+// the row above it (the box or the menu bar item that opened it caps the
+// frame): its sides and bottom edge lie one cell outside the entries' cells,
+// where a click does not reach an entry. The drop-down lies over whatever is
+// beneath, and a blank cell beside each side keeps the lines beneath (a group
+// box's frame, say) from running into its own.
+void DropDownFrame(const Rect& rect) {
+    const int left = rect.x - 1;
+    const int right = rect.x + rect.width;
+    const int bottom = rect.y + rect.height;
+    for (int row = rect.y; row <= bottom; ++row) {
+        PutCell(row, left - 1, U' ', A_NORMAL);
+        PutCell(row, right + 1, U' ', A_NORMAL);
+        if (row < bottom) {
+            PutCell(row, left, U'│', A_NORMAL);
+            PutCell(row, right, U'│', A_NORMAL);
+        }
+    }
+    PutCell(bottom, left, U'└', A_NORMAL);
+    for (int column = rect.x; column < right; ++column) {
+        PutCell(bottom, column, U'─', A_NORMAL);
+    }
+    PutCell(bottom, right, U'┘', A_NORMAL);
+}
+
 void DrawMenuBar(WindowHandle window, const WindowState& state) {
     const std::vector<model::MenuItemState> bar = model::MenuOf(window);
     if (bar.empty()) {
@@ -177,11 +219,14 @@ void DrawMenuBar(WindowHandle window, const WindowState& state) {
         navigation.barItem >= static_cast<int>(bar.size())) {
         return;
     }
+    // The open pop-up drops down from its bar item in a frame, the
+    // highlighted item in reverse video.
     const Rect popup = model::MenuPopupRect(window, navigation.barItem);
     const auto& items = bar[static_cast<std::size_t>(navigation.barItem)].items;
+    DropDownFrame(popup);
     for (int i = 0; i < popup.height && i < static_cast<int>(items.size()); ++i) {
         const bool highlighted = navigation.popupItem == i;
-        const Attributes attributes = highlighted ? A_BOLD : A_REVERSE;
+        const Attributes attributes = highlighted ? A_REVERSE : A_NORMAL;
         Fill(popup.y + i, popup.x, popup.width, attributes);
         PutLabel(popup.y + i, popup.x + 1, items[static_cast<std::size_t>(i)].text, attributes,
                  popup.width - 1);
@@ -204,15 +249,13 @@ void DrawGroupBox(const WindowState& state, Attributes attributes) {
     }
 }
 
-// Labels and check boxes show their whole text up to the dialog's inner
-// edge: a character cell is wider than the template's font, so the text
-// would not fit the control's own cells. Fields drawn afterwards cover any
-// overflow.
+// A check box shows its box and as much of its text as its room holds (see
+// Renderer::TextRoom).
 void DrawCheckBox(const WindowState& state, Attributes attributes, bool focused, int room) {
     const std::string box = state.check == 1 ? "[X] " : state.check == 2 ? "[-] " : "[ ] ";
     const int drawn = PutText(state.rect.y, state.rect.x, box, attributes, room);
-    PutLabel(state.rect.y, state.rect.x + drawn, state.text,
-             attributes | (focused ? A_REVERSE : A_NORMAL), room - drawn);
+    PutFittedLabel(state.rect.y, state.rect.x + drawn, state.text,
+                   attributes | (focused ? A_REVERSE : A_NORMAL), room - drawn);
 }
 
 // The visible part of the text, from the first character the control shows;
@@ -245,25 +288,12 @@ void DrawEdit(const WindowState& state, Attributes attributes, bool focused) {
 }
 
 // The open list of a combo box: its entries one per row below the box, in a
-// frame of its own drawn over whatever lies beneath; the highlighted entry in
-// reverse video and the chosen one marked.
+// drop-down frame; the highlighted entry in reverse video and the chosen one
+// marked.
 void DrawDroppedList(const WindowState& state) {
     const Rect& rect = state.rect;
     const int count = static_cast<int>(state.entries.size());
-    // The box itself caps the frame; its sides and bottom edge lie one cell
-    // outside the list's cells, where a click does not reach an entry.
-    const int left = rect.x - 1;
-    const int right = rect.x + rect.width;
-    const int bottom = rect.y + 1 + count;
-    for (int row = rect.y + 1; row < bottom; ++row) {
-        PutCell(row, left, U'│', A_NORMAL);
-        PutCell(row, right, U'│', A_NORMAL);
-    }
-    PutCell(bottom, left, U'└', A_NORMAL);
-    for (int column = rect.x; column < right; ++column) {
-        PutCell(bottom, column, U'─', A_NORMAL);
-    }
-    PutCell(bottom, right, U'┘', A_NORMAL);
+    DropDownFrame({rect.x, rect.y + 1, rect.width, count});
     for (int i = 0; i < count; ++i) {
         const int row = rect.y + 1 + i;
         const Attributes entry = state.highlighted == i ? A_REVERSE : A_NORMAL;
@@ -304,17 +334,16 @@ void DrawButtonFace(int row, const Rect& rect, std::string_view label, Attribute
     PutCell(row, column + 3 + drawn, focused ? U'>' : U']', face);
 }
 
-void DrawControl(WindowHandle control, const WindowState& state, bool dialogEnabled,
-                 int innerRight) {
+void DrawControl(WindowHandle control, const WindowState& state, bool dialogEnabled) {
     const Attributes attributes = ControlAttributes(state, dialogEnabled);
     const bool focused = FocusedControl() == control;
-    const int room = std::max(0, innerRight - state.rect.x);
     switch (state.kind) {
         case WindowKind::Static:
-            PutLabel(state.rect.y, state.rect.x, state.text, attributes, room);
+            PutFittedLabel(state.rect.y, state.rect.x, state.text, attributes,
+                           Renderer::TextRoom(control));
             break;
         case WindowKind::CheckBox:
-            DrawCheckBox(state, attributes, focused, room);
+            DrawCheckBox(state, attributes, focused, Renderer::TextRoom(control));
             break;
         case WindowKind::Edit:
             DrawEdit(state, attributes, focused);
@@ -350,7 +379,6 @@ int Layer(WindowKind kind) {
 void DrawDialog(WindowHandle dialog, const WindowState& state) {
     FramedWindow(state.rect, state.text, IsActive(dialog),
                  (state.style & platform::WS_SYSMENU) != 0);
-    const int innerRight = state.rect.x + state.rect.width - 1;
     for (int layer = 0; layer <= 3; ++layer) {
         for (WindowHandle control : model::ChildrenOf(dialog)) {
             const std::optional<WindowState> child = model::StateOf(control);
@@ -360,7 +388,7 @@ void DrawDialog(WindowHandle dialog, const WindowState& state) {
             if (child->kind == WindowKind::GroupBox) {
                 DrawGroupBox(*child, ControlAttributes(*child, state.enabled));
             } else {
-                DrawControl(control, *child, state.enabled, innerRight);
+                DrawControl(control, *child, state.enabled);
             }
         }
     }
@@ -558,6 +586,39 @@ std::string Renderer::KeyLine(int columns) {
         line.append(keys).append(separator);
     }
     return line.append(closeKeys);
+}
+
+int Renderer::TextRoom(WindowHandle control) {
+    const std::optional<WindowState> text = model::StateOf(control);
+    const WindowHandle dialog = platform::GetParent(control);
+    const std::optional<WindowState> parent = model::StateOf(dialog);
+    if (!text || !parent) {
+        return 0;
+    }
+    const int row = text->rect.y;
+    const int column = text->rect.x;
+    // The first cell to the right that something else takes on the text's
+    // row: the dialog's frame, another control, a group box's frame.
+    int stop = parent->rect.x + parent->rect.width - 1;
+    for (WindowHandle sibling : model::ChildrenOf(dialog)) {
+        const std::optional<WindowState> other = model::StateOf(sibling);
+        if (sibling == control || !other || !other->visible || row < other->rect.y ||
+            row >= other->rect.y + other->rect.height) {
+            continue;
+        }
+        const int left = other->rect.x;
+        const int right = other->rect.x + other->rect.width - 1;
+        int taken = left;
+        if (other->kind == WindowKind::GroupBox) {
+            const bool edgeRow =
+                row == other->rect.y || row == other->rect.y + other->rect.height - 1;
+            taken = edgeRow ? std::max(left, column + 1) : left > column ? left : right;
+        }
+        if (taken > column && taken <= right) {
+            stop = std::min(stop, taken);
+        }
+    }
+    return std::max(0, stop - 1 - column);
 }
 
 bool Renderer::IsCloseMark(int column, int row) {

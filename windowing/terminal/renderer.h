@@ -29,6 +29,15 @@ public:
     // nothing while the terminal is not in full-screen mode.
     static void Draw();
 
+    // The cells that a static text or a check box of a dialog may draw its
+    // text in, from its first cell: a character cell is wider than the
+    // template's font, so a text may not fit the control's own cells. It
+    // takes the free cells to its right as far as one cell before whatever
+    // else stands on its row (another control, a group box's frame, the
+    // dialog's frame), so that it never runs into it; a text longer than
+    // that is cut and ends in an ellipsis.
+    static int TextRoom(platform::WindowHandle control);
+
     // True when the cell is the close mark on the title row of the active
     // window (the main window or a dialog), which stands for its system
     // menu's Close.

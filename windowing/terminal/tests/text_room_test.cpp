@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "model.h"
+#include "platform.h"
+#include "renderer.h"
+
+namespace terminal {
+namespace {
+
+using platform::LongParam;
+using platform::MessageResult;
+using platform::WindowHandle;
+using platform::WordParam;
+
+// Cells are four dialog units wide: the dialog's client area starts at
+// column 6 (it stands at column 5), so x = 4 * (column - 6).
+constexpr const char* script = R"(
+ROOMDLG DIALOG 20, 16, 160, 80
+STYLE 0x80C800C0
+CAPTION "Room"
+BEGIN
+    CONTROL "Group", -1, "BUTTON", 0x50000007, 4, 4, 60, 40
+    CONTROL "A check box in the group", 110, "BUTTON", 0x50010003, 8, 16, 40, 12
+    CONTROL "Short", 111, "BUTTON", 0x50010003, 8, 28, 40, 12
+    CONTROL "Lookup text:", 201, "STATIC", 0x50020000, 72, 8, 40, 8
+    CONTROL "", 101, "EDIT", 0x50810000, 112, 8, 40, 12
+    CONTROL "A label with nothing after it", 202, "STATIC", 0x50020000, 72, 24, 40, 8
+    CONTROL "Up to the edge:", 203, "STATIC", 0x50020000, 72, 40, 40, 8
+    CONTROL "", 102, "EDIT", 0x50810000, 136, 40, 16, 12
+END
+)";
+
+MessageResult RoomDialog(WindowHandle, unsigned message, WordParam, LongParam) {
+    return message == platform::WM_INITDIALOG ? 1 : 0;
+}
+
+// A text takes the free cells to its right and stops one cell before the
+// next thing on its row: a field, its group's frame, the dialog's frame.
+TEST(RendererTest, GivesATextTheFreeCellsToItsRightUpToAGap) {
+    model::Reset();
+    std::string error;
+    ASSERT_TRUE(model::LoadResourceScript(script, &error)) << error;
+    model::ScriptedInput input;
+    input.Check([] {
+        struct Row {
+            int id;
+            int room;
+        };
+        const Row rows[] = {
+            // From column 8 to the group's right edge at column 21.
+            {110, 12},
+            {111, 12},
+            // From column 24 to the field at column 34.
+            {201, 9},
+            // From column 24 to the dialog's frame at column 46.
+            {202, 21},
+            // The field at column 40.
+            {203, 15},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.id);
+            EXPECT_EQ(Renderer::TextRoom(model::FindControl(row.id)), row.room);
+        }
+    });
+    model::SetInputSource(&input);
+    platform::RunDialogFromTemplate("RoomDlg", nullptr, &RoomDialog, 0);
+    EXPECT_TRUE(input.Finished());
+    model::Reset();
+}
+
+}  // namespace
+}  // namespace terminal
