@@ -4,10 +4,11 @@
 # Picture field fills in its literal, Tab shows the picture message, OK with
 # the other fields empty stops at the Range field, Escape closes the dialog
 # and Ctrl+Q ends kestrel with status 0 and gives the terminal back; SIGINT,
-# SIGTERM and SIGHUP give it back too. Then a person's session: a long text scrolls in its
-# field, Ctrl+C copies without ending kestrel, a paste meets the field's
-# check, the Change Case list has its frame, and keys and reports that kestrel
-# does not know leave the dialog open. Also checks that kestrel refuses to
+# SIGTERM and SIGHUP give it back too, with bracketed paste off. Then a
+# person's session: a long text scrolls in its field, Ctrl+C copies without
+# ending kestrel, a paste (Ctrl+V or the terminal's own) meets the field's
+# check, the Change Case list has its frame and opens with Alt+Down, and keys
+# and reports that kestrel does not know leave the dialog open. Also checks that kestrel refuses to
 # start without a terminal, in one that is too small or with a terminal type
 # that cannot address the cursor.
 #
@@ -189,6 +190,15 @@ SCRIPT
 # Waits until kestrel has ended and its screen is final.
 wait_for_status() { wait_until ended; }
 
+# After kestrel has ended, a paste reaches the shell's terminal as plain text:
+# kestrel switched bracketed-paste mode off, so tmux sends no ESC [ 200 ~
+# (which the terminal would echo as ^[[200~).
+paste_mode_is_off() {
+    printf 'pasted-after-kestrel' | tmux_ load-buffer -b after - &&
+        tmux_ paste-buffer -p -b after -t kestrel &&
+        wait_for "pasted-after-kestrel" && ! shows "200~"
+}
+
 # --- Without a terminal kestrel says why and does not start.
 "$kestrel" </dev/null >"$work/no-terminal.out" 2>"$work/no-terminal.err"
 status=$?
@@ -222,9 +232,13 @@ start_session 100 32
 wait_for "Validator Test" && wait_for "^ +File" || fail "the main window with its menu bar"
 
 keys M-f
-wait_for "^ +Test" || fail "Alt+F opens the File menu"
+wait_for "^│ Test +│" && wait_for "^└─+┘" || fail "Alt+F drops the File menu down in a frame"
 keys t
 wait_for "Stand Clear!  Validator Testing in Progress" || fail "File > Test opens the dialog"
+# A label or a check box text too long for the cells up to the next control
+# is cut one cell before it, and ends in an ellipsis.
+wait_for "│\[X\] Validate on T… │" || fail "Validate on Tab keeps a cell clear of the group's frame"
+wait_for "│String Look… +│" || fail "String Lookup: is cut before its field"
 
 keys M-p
 keys 1 2
@@ -267,6 +281,7 @@ else
     wait_for ! "Validator Test" || fail "kestrel's screen is gone after it ended"
     [ "$(tmux_ display-message -p -t kestrel '#{alternate_on}')" = 0 ] ||
         fail "the terminal is still in kestrel's full-screen mode"
+    paste_mode_is_off || fail "bracketed paste is still on after Ctrl+Q"
     [ -s "$work/stderr" ] && fail "kestrel wrote to standard error: $(cat "$work/stderr")"
 fi
 
@@ -285,6 +300,7 @@ for signal in INT TERM HUP; do
         wait_for "kestrel ended with status" || fail "after SIG$signal the terminal shows the shell's output"
         [ "$(tmux_ display-message -p -t kestrel '#{alternate_on}')" = 0 ] ||
             fail "after SIG$signal the terminal is still in kestrel's full-screen mode"
+        paste_mode_is_off || fail "bracketed paste is still on after SIG$signal"
     fi
 done
 
@@ -295,7 +311,7 @@ end_session
 start_session 80 24
 wait_for "Validator Test" || fail "kestrel starts for the person's session"
 keys M-f
-wait_for "^ +Test" || fail "Alt+F opens the File menu"
+wait_for "^│ Test +│" || fail "Alt+F opens the File menu"
 keys t
 wait_for "Stand Clear!" || fail "File > Test opens the dialog"
 wait_for "Enter OK +Esc Cancel .*Ctrl\+Q Close" || fail "the key line shows Enter OK and Esc Cancel in the dialog"
@@ -336,11 +352,36 @@ wait_for "Filter: +7( |│)" || fail "the Filter field refused the pasted letter
 keys M-c C-v
 wait_for "Case: +◂.*nopq" || fail "the Case field took the pasted text"
 
+# A paste from the terminal (tmux sends it bracketed, as kestrel asks) is one
+# paste through the field's own paste, as Ctrl+V is: the Filter field
+# refuses 12ab whole, where typed it would have taken 1 and 2.
+printf '12ab' | tmux_ load-buffer -b paste -
+keys M-f
+tmux_ paste-buffer -p -b paste -t kestrel
+keys End 9
+wait_for "Filter: +79( |│)" || fail "the Filter field refused the pasted 12ab whole and took 9"
+# A field takes a paste's first line.
+printf 'first line\nsecond line' | tmux_ load-buffer -b paste -
+keys M-q
+tmux_ paste-buffer -p -b paste -t kestrel
+wait_for "Required: +first line( |│)" || fail "the Required field took the paste's first line"
+# 16 000 characters: the field keeps as many as its limit (19), and the key
+# right after the paste is answered.
+yes 0123456789 | tr -d '\n' | head -c 16000 >"$work/long-paste"
+tmux_ load-buffer -b paste "$work/long-paste"
+keys M-q
+tmux_ paste-buffer -p -b paste -t kestrel
+keys BSpace
+wait_for "Required: +◂45678901234567( |│)" ||
+    fail "16 000 pasted characters fill the Required field to its limit and Backspace follows"
+
 # The Change Case list opens in a frame of its own, the chosen entry marked
 # and in reverse video; Down chooses the next entry at once.
 click_on "[Upper" || fail "the dialog shows the Change Case list"
 wait_for "│•Upper +│" && wait_for "│ Mixed +│" && wait_for "└─+┘" ||
     fail "the open list has a frame and marks the chosen entry"
+# Nothing of the group's frame beneath runs into the list's frame.
+wait_for "│•Upper +│  │" && lacks "│┘" || fail "a piece of the group's corner shows beside the open list"
 wait_for "Up/Down Choose +Enter/F4/Esc Close list .*Ctrl\+Q Close" || fail "the key line shows the list's keys"
 keys Down
 reverse_lower() {
@@ -352,6 +393,17 @@ wait_until reverse_lower || fail "Down chooses Lower, marked in reverse video"
 keys Escape
 wait_for ! "│•Upper" || fail "Escape closes the list"
 still_running || fail "Escape on the list closed the dialog"
+# Alt+Down opens the list, as tmux sends it (ESC [ 1 ; 3 B) and as a
+# terminal that sends Alt as a leading Escape does (ESC ESC [ B).
+keys M-Down
+wait_for "│ Mixed +│" || fail "Alt+Down opens the Change Case list"
+keys Escape
+wait_for ! "│ Mixed" || fail "Escape closes the list opened with Alt+Down"
+tmux_ send-keys -t kestrel -l $'\e\e[B'
+wait_for "│ Mixed +│" || fail "ESC ESC [ B opens the Change Case list as Alt+Down"
+keys Escape
+wait_for ! "│ Mixed" || fail "Escape closes the list opened with ESC ESC [ B"
+still_running || fail "Alt+Down or ESC ESC [ B closed the dialog"
 
 # Reports that kestrel ignores, followed by a resize, leave it running: a
 # right click, a middle click, a malformed report, F13 and a focus report.
@@ -381,7 +433,7 @@ end_session
 start_session 80 24 vt220
 wait_for "Validator Test" || fail "kestrel starts with TERM=vt220"
 keys M-f
-wait_for "^ +Test" || fail "Alt+F opens the File menu with TERM=vt220"
+wait_for "^│ Test +│" || fail "Alt+F opens the File menu with TERM=vt220"
 keys t
 wait_for "Stand Clear!" || fail "File > Test opens the dialog with TERM=vt220"
 keys M-q a b c Home x
