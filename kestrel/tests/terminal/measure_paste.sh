@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Measures how long kestrel in a terminal takes to settle after a paste:
-# kestrel runs in a detached tmux session, File > Test opens the dialog, Alt+R
+# kestrel runs in a detached tmux session, File > Test opens the dialog, Alt+Q
 # goes to the Required field, tmux pastes COUNT letters (as bracketed paste
 # with "bracketed", which kestrel asks the terminal for, or as typed
 # characters with "typed") and at once sends Escape, which closes the dialog
@@ -23,6 +23,11 @@ typed) paste_option= ;;
     exit 2
     ;;
 esac
+
+if ! command -v tmux >/dev/null 2>&1; then
+    echo "measure_paste.sh: tmux is not installed (bash scripts/install-dependencies --test installs it)" >&2
+    exit 2
+fi
 
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 work=$(mktemp -d)
@@ -48,7 +53,7 @@ wait_for() {
         fi
         sleep 0.01
     done
-    echo "measure_paste.sh: gave up waiting for ${negate/1/no }\"$1\"" >&2
+    echo "measure_paste.sh: gave up waiting for \"$1\"" >&2
     screen >&2
     exit 1
 }
@@ -59,16 +64,17 @@ for count in "${counts[@]}"; do
     head -c "$count" /dev/zero | tr '\0' 'a' >"$work/paste"
     tmux_ load-buffer -b text "$work/paste"
     tmux_ send-keys -t measure M-f
-    wait_for "^ +Test"
+    wait_for "^[│ ] +Test"
     tmux_ send-keys -t measure t
     wait_for "Stand Clear!"
     tmux_ send-keys -t measure M-q
-    start=$(date +%s.%N)
+    start=$(date +%s%N)
     # shellcheck disable=SC2086
     tmux_ paste-buffer $paste_option -b text -t measure
     tmux_ send-keys -t measure Escape
     wait_for ! "Stand Clear!"
-    end=$(date +%s.%N)
-    printf "%s characters %s: %.2f s\n" "$count" "$mode" "$(echo "$end - $start" | bc)"
+    end=$(date +%s%N)
+    elapsed=$(((end - start) / 10000000))
+    printf "%s characters %s: %d.%02d s\n" "$count" "$mode" $((elapsed / 100)) $((elapsed % 100))
 done
 tmux_ send-keys -t measure C-q
