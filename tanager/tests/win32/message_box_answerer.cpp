@@ -4,14 +4,17 @@
 //   message_box_answerer OUTPUT KEY [SECONDS]
 //
 // Waits up to SECONDS (default 30) for a visible top-level window of the
-// message-box class "#32770" and appends one line to OUTPUT:
+// message-box class "#32770", and for its thread to have made it whole and
+// to wait for input, and appends one line to OUTPUT:
 //   caption TAB text TAB style
 // where style (0x%04X) is the number of the buttons shown (0 OK, 1 OK and Cancel, 4
 // Yes and No), plus 0x10 for a stop icon and 0x1000 for a system-modal
-// (topmost) box, in hexadecimal. Then it brings the box to the front and
-// presses KEY through SendInput: Y, N, Enter or Escape. Without a box in
-// time it appends "no box" and exits 1; with KEY "none" it only reports.
-// Exits 0 once the box has gone.
+// (topmost) box, in hexadecimal. Then it brings the box to the front and,
+// once the box is in front, presses KEY through SendInput: Y, N, Enter or
+// Escape; again only if the box goes to the back before it is gone. Without
+// a box in time it appends "no box" and exits 1; with KEY "none" it only
+// reports. Exits 0 once the box has gone, 1 when it is still there after
+// SECONDS.
 
 #include <windows.h>
 
@@ -131,20 +134,27 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "message_box_answerer: cannot open %s\n", argv[1]);
         return 2;
     }
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(seconds) * 1000;
+    const auto time_left = [deadline] {
+        const ULONGLONG now = GetTickCount64();
+        return now < deadline ? static_cast<UINT>(deadline - now) : 0u;
+    };
     HWND box = nullptr;
-    for (int waited = 0; box == nullptr && waited < seconds * 20; ++waited) {
+    while (box == nullptr && time_left() > 0) {
         box = message_box_window();
         if (box == nullptr) {
-            Sleep(50);
+            Sleep(20);
         }
     }
-    if (box == nullptr) {
+    // The box's thread answers a sent message only once it retrieves
+    // messages, in the box's own loop: by then the box has all its controls.
+    DWORD_PTR ignored = 0;
+    if (box == nullptr || SendMessageTimeoutA(box, WM_NULL, 0, 0, SMTO_NORMAL, time_left(),
+                                              &ignored) == 0) {
         std::fprintf(output, "no box\n");
         std::fclose(output);
         return 1;
     }
-    // Let the box finish laying out its controls.
-    Sleep(300);
     box_contents contents;
     EnumChildWindows(box, read_child, reinterpret_cast<LPARAM>(&contents));
     std::fprintf(output, "%s\t%s\t0x%04X\n", window_text(box).c_str(), contents.text.c_str(),
@@ -153,13 +163,18 @@ int main(int argc, char** argv) {
     if (key == 0) {
         return 0;
     }
-    for (int attempt = 0; attempt < 5 && IsWindow(box); ++attempt) {
-        SetForegroundWindow(box);
-        Sleep(200);
-        press(key);
-        for (int waited = 0; waited < 40 && IsWindow(box); ++waited) {
-            Sleep(50);
+    // The key goes to the window in front; pressed while another is there, it
+    // would answer nothing or something else.
+    bool pressed = false;
+    while (IsWindow(box) && time_left() > 0) {
+        if (GetForegroundWindow() != box) {
+            SetForegroundWindow(box);
+            pressed = false;
+        } else if (!pressed) {
+            press(key);
+            pressed = true;
         }
+        Sleep(20);
     }
     return IsWindow(box) ? 1 : 0;
 }

@@ -36,13 +36,32 @@ while IFS=$'\t' read -r name device contents press caption text style status sec
     boxes=$work/boxes.txt
     rm -f "$boxes"
     wine "$tanager" & program=$!
-    if [ "$press" = none ]; then
-        wine "$answerer" "$(windows_path "$boxes")" none 4 >/dev/null 2>&1
-    else
-        wine "$answerer" "$(windows_path "$boxes")" "$press" 30 >/dev/null 2>&1
-    fi
+    wine "$answerer" "$(windows_path "$boxes")" "$press" 60 >/dev/null 2>&1 & answerer_pid=$!
+    # The case is decided when tanager.exe ends, once its box is answered or
+    # at once where it shows none. When the answerer is done but tanager.exe
+    # runs on, it is decided at once if nobody answered a box (none was to be
+    # answered, or none came in a minute), else after a minute more.
+    answered_at=
+    while kill -0 "$program" 2>/dev/null; do
+        if [ -z "$answered_at" ] && ! kill -0 "$answerer_pid" 2>/dev/null; then
+            answered_at=$SECONDS
+            if [ "$press" = none ] || [ "$(cat "$boxes" 2>/dev/null)" = "no box" ]; then
+                answered_at=$((SECONDS - 60))
+            fi
+        fi
+        if [ -n "$answered_at" ] && [ $((SECONDS - answered_at)) -ge 60 ]; then
+            echo "$name: tanager.exe still runs after the answerer is done; ended here"
+            kill "$program"
+            break
+        fi
+        sleep 0.1
+    done
     wait "$program"
     actual_status=$?
+    # Once tanager.exe has ended, no box of it can still come.
+    kill "$answerer_pid" 2>/dev/null
+    wait "$answerer_pid" 2>/dev/null
+    [ -s "$boxes" ] || echo "no box" >"$boxes"
 
     printf 'profile-get "%s" "orientation" "?" 128\n' "$section" > "$work/read_back.table"
     wine "$probe" "$(windows_path "$work/read_back.table")" \
