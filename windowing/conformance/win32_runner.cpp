@@ -1,11 +1,15 @@
 // Plays the conformance tables on the Win32 backend with real queued input:
 // keys and clicks go through SendInput, and a thread timer, whose message
 // comes only when nothing else is queued, tells when the program waits.
-// Exits with 1 when a row fails; --print shows what every row observed.
+// Exits with 1 when a row fails, or at once when the program stops coming
+// back to wait for input; --print shows what every row observed.
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The seam's constants bear the names of <windows.h>'s macros, so its header
@@ -30,7 +34,27 @@ UINT_PTR timer = 0;
 bool buttonPending = false;
 POINT buttonAt{};
 
+// The time of the program's last wait for input, read by the watch.
+std::atomic<ULONGLONG> lastWait{0};
+constexpr ULONGLONG GiveUpAfter = 60000;  // milliseconds
+
+// A row whose program never waits for input again would hold the run until
+// the test's time limit: the watch names the row and ends the run instead.
+void WatchForWaits(const std::atomic<const char*>& row) {
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const ULONGLONG since = GetTickCount64() - lastWait.load();
+        if (since > GiveUpAfter) {
+            std::printf("FAIL %s\n  the program has not waited for input for %llu s\n",
+                        row.load(), since / 1000);
+            std::fflush(stdout);
+            ExitProcess(1);
+        }
+    }
+}
+
 void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD) {
+    lastWait = GetTickCount64();
     if (buttonPending) {
         buttonPending = false;
         queued_input::Send({queued_input::MouseAt(buttonAt, MOUSEEVENTF_LEFTDOWN),
@@ -123,6 +147,9 @@ int main(int argc, char** argv) {
     // expect what Wine does.
     const bool wine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
     Win32Backend backend;
+    std::atomic<const char*> row{"(before the first row)"};
+    lastWait = GetTickCount64();
+    std::thread(WatchForWaits, std::cref(row)).detach();
     int failed = 0;
     int played = 0;
     for (const conformance::Table& table : conformance::AllTables()) {
@@ -131,6 +158,8 @@ int main(int argc, char** argv) {
         }
         const std::vector<conformance::Case> cases = conformance::CasesOf(table);
         for (std::size_t i = 0; i < cases.size(); ++i) {
+            row = cases[i].label.c_str();
+            lastWait = GetTickCount64();
             backend.Prepare();
             conformance::CasePlayer player(cases[i], backend);
             const std::string actual = player.Play();
