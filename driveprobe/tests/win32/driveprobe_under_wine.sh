@@ -21,16 +21,23 @@ exe=$(realpath "$exe") watch=$(realpath "$watch") host=$(realpath "$host")
 wine_run=$(realpath "$wine_run")
 prefix=$work/prefix
 export WINEPREFIX=$prefix
+# A server left on the prefix by an earlier run that was cut short goes first.
+[ -d "$prefix" ] && { wineserver -k >/dev/null 2>&1 || true; }
 rm -rf "$work"
 mkdir -p "$work/out"
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 "$wine_run" cmd /c exit >/dev/null 2>&1
 # Wine's mount manager registers the drive letters it finds when the
 # prefix's wineserver starts and does not notice links changed while it runs:
-# each layout gets a fresh server.
+# each layout gets a fresh server. It is kept until the next layout, and
+# Wine's own background programs start here, away from the checks' output:
+# started by a check, they would hold its output open as long as the server
+# runs.
 restart_wine() {
     wineserver -k >/dev/null 2>&1 || true
     wineserver -w
+    wineserver -p
+    "$wine_run" cmd /c exit >/dev/null 2>&1
 }
 devices=$prefix/dosdevices
 

@@ -17,6 +17,13 @@ export WINEPREFIX=$work/wine WINEDEBUG=-all
 wine_run() { "$root/scripts/wine-run" "$@"; }
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+# A server left by an earlier run that was cut short goes first.
+wineserver -k >/dev/null 2>&1
+wine_run cmd /c exit >/dev/null 2>&1
+# One wineserver for every case, kept until the end, and Wine's own
+# background programs started here, away from the cases' output.
+wineserver -w
+wineserver -p
 wine_run cmd /c exit >/dev/null 2>&1
 key='HKCU\Software\Microsoft\Windows NT\CurrentVersion\Windows'
 win_ini=$WINEPREFIX/drive_c/windows/win.ini
