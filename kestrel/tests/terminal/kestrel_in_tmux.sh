@@ -428,7 +428,8 @@ wait_for ! "Stand Clear!" || fail "Escape closes the dialog"
 keys C-q
 wait_for_status && [ "$(cat "$work/status")" = 0 ] || fail "Ctrl+Q ends kestrel with status 0 after the session"
 
-# --- Under TERM=vt220, whose description names ESC [ 1 ~ Find, Home is Home.
+# --- Under TERM=vt220, whose description names ESC [ 1 ~ Find, Home is Home,
+# and Alt+Down, which it does not name, still opens the list.
 end_session
 start_session 80 24 vt220
 wait_for "Validator Test" || fail "kestrel starts with TERM=vt220"
@@ -438,6 +439,13 @@ keys t
 wait_for "Stand Clear!" || fail "File > Test opens the dialog with TERM=vt220"
 keys M-q a b c Home x
 wait_for "Required: +xabc( |│)" || fail "with TERM=vt220 Home goes to the start of the field"
+# The vt220 description names no Alt+Down, so kestrel decodes ESC [ 1 ; 3 B
+# itself.
+click_on "[Upper" && wait_for "│ Mixed +│" && keys Escape && wait_for ! "│ Mixed" ||
+    fail "with TERM=vt220 a click opens the Change Case list and Escape closes it"
+keys M-Down
+wait_for "│ Mixed +│" || fail "with TERM=vt220 Alt+Down opens the Change Case list"
+keys Escape
 keys C-q C-q
 wait_for_status && [ "$(cat "$work/status")" = 0 ] || fail "Ctrl+Q twice ends kestrel with TERM=vt220"
 
