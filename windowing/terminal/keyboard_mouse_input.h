@@ -22,7 +22,8 @@ namespace terminal {
 // is Alt+Down), escape sequences that ncurses leaves undecoded taken whole
 // (never as Escape and characters), and left clicks as clicks on their screen
 // cell (a click on the active window's close mark as its system menu's
-// Close).
+// Close). The menu's mnemonics and the close mark are judged when the model
+// takes the input, so codes read ahead meet the screen as it then is.
 //
 // A bracketed paste (see BracketedPaste) is one input: its text goes on the
 // model's clipboard just before the model takes it, as Ctrl+V typed into the

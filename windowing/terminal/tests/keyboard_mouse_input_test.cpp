@@ -130,6 +130,70 @@ TEST(KeyboardMouseInputTest, TakesAllWaitingInputBeforeItDraws) {
     EXPECT_EQ(drawnAfter, (std::vector<std::size_t>{0, typed.size(), typed.size() + 1}));
 }
 
+MessageResult PlainWindow(WindowHandle window, unsigned message, WordParam word, LongParam value) {
+    return platform::DefaultWindowProcedure(window, message, word, value);
+}
+
+// Passes on what another source gives and keeps a copy.
+class Recording : public model::InputSource {
+public:
+    explicit Recording(model::InputSource& source) : source_(source) {}
+    std::optional<model::Input> NextInput() override {
+        std::optional<model::Input> next = source_.NextInput();
+        if (next) {
+            inputs.push_back(*next);
+        }
+        return next;
+    }
+    std::vector<model::Input> inputs;
+
+private:
+    model::InputSource& source_;
+};
+
+// Codes read ahead of the model meet the menu as it is when the model takes
+// them: Alt+F and T arrive together, and T, taken once the menu is open,
+// chooses Test by its mnemonic rather than being typed.
+TEST(KeyboardMouseInputTest, TakesALetterReadAheadAsTheOpenMenusMnemonic) {
+    model::Reset();
+    std::string error;
+    ASSERT_TRUE(model::LoadResourceScript(R"(
+MAINMENU MENU
+BEGIN
+    POPUP "&File"
+    BEGIN
+        MENUITEM "&Test", 101
+    END
+END
+)",
+                                          &error))
+        << error;
+    platform::RegisterWindowClass({"Plain", 0, platform::IDI_APPLICATION, platform::IDC_ARROW,
+                                   platform::COLOR_WINDOW + 1, &PlainWindow});
+    const WindowHandle main = platform::CreateWindowOfClass(
+        "Plain", "Main", platform::WS_OVERLAPPEDWINDOW, platform::CW_USEDEFAULT, 0,
+        platform::CW_USEDEFAULT, 0, nullptr, platform::LoadMenuResource("MAINMENU"));
+    platform::ShowWindow(main, platform::SW_SHOWNORMAL);
+    ScriptedKeys keys(
+        {Bytes("\x1b"
+               "ft")});
+    KeyboardMouseInput input(keys, nullptr);
+    Recording recording(input);
+    model::SetInputSource(&recording);
+    std::vector<unsigned> commands;
+    platform::Message message;
+    while (platform::GetNextMessage(message)) {
+        if (message.message == platform::WM_COMMAND) {
+            commands.push_back(static_cast<unsigned>(message.word & 0xFFFF));
+        }
+        platform::TranslateKeyMessage(message);
+        platform::DispatchToWindow(message);
+    }
+    EXPECT_EQ(DescribeInputs(recording.inputs), "alt+key70 key84");
+    EXPECT_EQ(commands, std::vector<unsigned>{101});
+    model::Reset();
+}
+
 constexpr const char* pasteScript = R"(
 PASTEDLG DIALOG 20, 16, 120, 40
 STYLE 0x80C800C0
