@@ -109,9 +109,13 @@ win32_drive_services win32_system_drive_services() {
     return {system_drive_mask, system_check_directory};
 }
 
+// SetErrorMode answers the mode it replaces: the way to read it that XP has
+// (GetErrorMode came with Vista).
 win32_machine::win32_machine(HANDLE output, const std::wstring& working_directory,
                              win32_drive_services services)
-    : output_(output), services_(services), previous_error_mode_(GetErrorMode()) {
+    : output_(output),
+      services_(services),
+      previous_error_mode_(SetErrorMode(SEM_FAILCRITICALERRORS)) {
     SetErrorMode(previous_error_mode_ | SEM_FAILCRITICALERRORS);
     const int working_drive = drive_of(working_directory);
     if (working_drive >= 0) {
