@@ -181,7 +181,9 @@ public:
         return true;
     }
 
-    int repeats = 0;
+    // The steps the interpreter may spend on the repetitions' passes, per
+    // match of the whole picture.
+    std::uint64_t repeatSteps = 0;
 
 private:
     bool Sequence(int position, int alternativeEnd, bool reachesScopeEnd, std::size_t index) {
@@ -227,6 +229,38 @@ private:
         return true;
     }
 
+    // Whether the alternative can complete without taking text.
+    bool MayTakeNothing(std::size_t index) const {
+        const PictureProgram::Alternative& alternative = program_.alternatives_[index];
+        for (std::uint16_t n = alternative.firstNode; n < alternative.endNode; ++n) {
+            const PictureProgram::Node& node = program_.nodes_[n];
+            bool nothing = false;
+            switch (node.op) {
+                case Op::Char:
+                case Op::RepeatGroup:
+                    nothing = false;
+                    break;
+                case Op::Repeat:
+                    nothing = node.count == 0;
+                    break;
+                case Op::OptionalGroup:
+                    nothing = true;
+                    break;
+                case Op::OneOf:
+                case Op::Group:
+                    nothing = node.op == Op::OneOf && node.count != 0;
+                    for (std::uint16_t a = node.firstAlternative; a < node.endAlternative; ++a) {
+                        nothing = nothing || MayTakeNothing(a);
+                    }
+                    break;
+            }
+            if (!nothing) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     // The element from position to end, within a scope ending at scopeEnd.
     bool Element(int position, int end, int scopeEnd, std::size_t index) {
         const CompiledPicture::Cell& cell = picture_.At(position);
@@ -252,13 +286,50 @@ private:
             } else if (element.kind == Kind::Escape && elementStart + 1 < scopeEnd &&
                        end == elementStart + 2) {
                 node.test = EscapedTest(picture_.At(elementStart + 1).character);
+            } else if ((element.kind == Kind::Group || element.kind == Kind::OptionalGroup) &&
+                       element.closed && element.elementEnd == end) {
+                // A repetition of a group with no repetition inside: each
+                // pass matches the group alone, as an alternative of its own.
+                const std::size_t nodesBefore = program_.nodes_.size();
+                const std::size_t alternative = program_.alternatives_.size();
+                program_.alternatives_.resize(alternative + 1);
+                if (!Sequence(elementStart, end, true, alternative)) {
+                    return false;
+                }
+                // A pass that takes no text ends the repetition unless it
+                // put a literal in place of a space (an alternative that
+                // failed may have): the program does not count those, so
+                // such a group must either never complete without text or
+                // hold no literal but the space.
+                bool fillsSpaces = false;
+                for (std::size_t n = nodesBefore; n < program_.nodes_.size(); ++n) {
+                    const PictureProgram::Node& inner = program_.nodes_[n];
+                    if (inner.op == Op::Repeat || inner.op == Op::RepeatGroup) {
+                        return false;
+                    }
+                    fillsSpaces =
+                        fillsSpaces || (inner.op == Op::Char && inner.test.store == Store::Own &&
+                                        inner.test.own != ' ');
+                }
+                if (fillsSpaces && MayTakeNothing(alternative)) {
+                    return false;
+                }
+                node.op = Op::RepeatGroup;
+                node.count = cell.count;
+                node.elementStart = static_cast<std::int16_t>(elementStart);
+                node.firstAlternative = static_cast<std::uint16_t>(alternative);
+                node.repeatEnd = static_cast<std::int16_t>(end);
+                // At most 257 passes, each trying the group's elements once.
+                repeatSteps += 257 * (8 * static_cast<std::uint64_t>(end - elementStart + 2) + 3);
+                program_.nodes_[index] = node;
+                return true;
             } else {
                 return false;
             }
             node.op = Op::Repeat;
             node.count = cell.count;
             node.elementStart = static_cast<std::int16_t>(elementStart);
-            ++repeats;
+            repeatSteps += 800;
         } else if (cell.kind == Kind::Group || cell.kind == Kind::OptionalGroup) {
             if (!cell.closed || cell.elementEnd != end || end > scopeEnd) {
                 return false;
@@ -394,7 +465,7 @@ std::unique_ptr<const PictureProgram> PictureProgram::Compile(const CompiledPict
     // first walk of each element and the first look-up of each
     // alternative's end, which the analysis knows.
     const auto length = static_cast<std::uint64_t>(picture.Length());
-    std::uint64_t perMatch = 8 * (length + 2) + 800 * static_cast<std::uint64_t>(builder.repeats);
+    std::uint64_t perMatch = 8 * (length + 2) + builder.repeatSteps;
     std::uint64_t once = 0;
     for (int p = 1; p <= picture.Length(); ++p) {
         once += picture.WalkSteps(p) + picture.ChainLength(p);
@@ -554,6 +625,63 @@ PictureResult PictureProgram::Sequence(const Alternative& alternative, Run& run)
                     }
                     mark = PictureResult::IncompleteOpen;
                 }
+                break;
+            }
+            case Op::RepeatGroup: {
+                // MatchRepeat's passes over the group; a pass that takes no
+                // text ends the repetition (every further pass would repeat
+                // it exactly).
+                const std::uint16_t pass = node.firstAlternative;
+                PictureResult r = PictureResult::Complete;
+                if (node.count > 0) {
+                    for (int passes = 0; passes < node.count; ++passes) {
+                        const int passStart = j;
+                        if (j > length) {
+                            run.j = j;
+                            run.stop = node.elementStart;
+                            return PictureResult::Incomplete;  // the pass found no text
+                        }
+                        run.j = j;
+                        r = Alternatives<Writes>(pass, static_cast<std::uint16_t>(pass + 1), run);
+                        j = run.j;
+                        if (!IsComplete(r)) {
+                            return r;
+                        }
+                        if (j == passStart) {
+                            break;
+                        }
+                    }
+                } else {
+                    for (;;) {
+                        const int passStart = j;
+                        if (j > length) {
+                            r = PictureResult::Empty;
+                            break;
+                        }
+                        run.j = j;
+                        r = Alternatives<Writes>(pass, static_cast<std::uint16_t>(pass + 1), run);
+                        j = run.j;
+                        if (!IsComplete(r)) {
+                            break;
+                        }
+                        if (j == passStart) {
+                            r = PictureResult::CompleteOpen;
+                            break;
+                        }
+                    }
+                    if (r == PictureResult::Empty || r == PictureResult::Mismatch) {
+                        r = PictureResult::CompleteOpen;
+                    }
+                    if (!IsComplete(r)) {
+                        // Incomplete: I is past the repetition, where filling
+                        // would start.
+                        run.j = j;
+                        run.stop = node.repeatEnd;
+                        return r;
+                    }
+                }
+                mark = r == PictureResult::CompleteOpen ? PictureResult::IncompleteOpen
+                                                        : PictureResult::Incomplete;
                 break;
             }
             case Op::Group:

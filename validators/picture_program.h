@@ -18,7 +18,7 @@
 // what an alternative or an optional group read before it failed, which
 // the next alternative (or what follows the group) reads again, as the rules
 // require. Every element is tried at most once per match of the whole
-// picture, except a repetition's character once per pass.
+// picture, except a repeated element once per pass.
 //
 // Only some pictures can be compiled (see Compile); PictureValidator keeps
 // the interpreter (picture_matcher.h) for the others.
@@ -32,8 +32,9 @@ public:
     //   its character inside its scope, and every repetition's count and
     //   element lie inside its scope;
     // - every repetition repeats one element that matches one character
-    //   ("#", "?", "&", "!", "@", a literal or ";" and a character): no
-    //   repetition of a group or of another repetition;
+    //   ("#", "?", "&", "!", "@", a literal or ";" and a character) or a
+    //   group with no repetition inside: no repetition of a repetition, and
+    //   no repetition inside a repeated group;
     // - the steps the interpreter could spend on it, counted from the
     //   picture alone (StepBound), stay below the step budget.
     // Then the program gives the interpreter's answers, writes and fills:
@@ -45,11 +46,13 @@ public:
     // rejects the text's character, where the interpreter's attempt ends at
     // once with nothing written. The interpreter's step budget, the one
     // place where it answers otherwise, cannot run out: with no repetition
-    // of a group, each element is tried at most once per match of the whole
-    // picture (a repetition's character at most once per text character and
-    // once more), so the steps are bounded by the picture's length, its
-    // repetitions and the one-time charges of walking its elements, and
-    // StepBound is that bound.
+    // nested in a repetition, each element outside repetitions is tried at
+    // most once per match of the whole picture and a repeated element at
+    // most once per pass, and a repetition makes at most one pass per text
+    // character and one more (a pass that takes no text ends it), so the
+    // steps are bounded by the picture's length, its repetitions' lengths
+    // and the one-time charges of walking its elements, and StepBound is
+    // that bound.
     static std::unique_ptr<const PictureProgram> Compile(const CompiledPicture& picture);
 
     // The whole match of a text that is not empty, as PictureMatcher's
@@ -68,7 +71,7 @@ public:
     std::uint32_t StepBound() const { return stepBound_; }
 
     // Public for the builder in picture_program.cpp.
-    enum class Op : std::uint8_t { Char, OneOf, Group, OptionalGroup, Repeat };
+    enum class Op : std::uint8_t { Char, OneOf, Group, OptionalGroup, Repeat, RepeatGroup };
     enum class Store : std::uint8_t { AsTyped, Upper, Own };
     // A test of one character, as the analysis gives it: c passes when
     // (c | fold) - low, as an 8-bit number, is at most span, or when it is a
@@ -93,11 +96,14 @@ public:
         // Char: the number of Char elements in a row from this one in its
         // alternative, at most 255.
         std::uint8_t chars = 0;
-        Test test;                           // Char, and Repeat's element
-        std::uint16_t count = 0;             // Repeat: 0 for none
-        std::int16_t position = 0;           // where the element starts in the picture
-        std::int16_t elementStart = 0;       // Repeat: where its element starts
-        std::uint16_t firstAlternative = 0;  // groups: alternatives [first, end)
+        Test test;                      // Char, and Repeat's element
+        std::uint16_t count = 0;        // Repeat: 0 for none
+        std::int16_t position = 0;      // where the element starts in the picture
+        std::int16_t elementStart = 0;  // repetitions: where the element starts
+        std::int16_t repeatEnd = 0;     // RepeatGroup: where the repetition ends
+        // Groups: alternatives [first, end); RepeatGroup: the alternative
+        // that one pass matches (the group alone).
+        std::uint16_t firstAlternative = 0;
         std::uint16_t endAlternative = 0;
     };
     struct Alternative {

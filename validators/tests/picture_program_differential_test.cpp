@@ -222,12 +222,20 @@ TEST(PictureProgramDifferentialTest, CompilesExactlyThePicturesItCanServe) {
         const char* picture;
         bool compiled;
     } rows[] = {
-        {"##:## {a,p}m", true}, {"[+,-]*#[.*#]", true},
-        {"{ab,a}*3;5", true},   {"*{a,b}", false},  // a repetition of a group
-        {"**#", false},                             // a repetition of a repetition
-        {"{a", false},                              // fails the syntax check
-        {"]#[", false},                             // a group not closed in its scope
-        {"{*12}", false},                           // a count running to the scope's end
+        // clang-format off
+        {"##:## {a,p}m", true},
+        {"[+,-]*#[.*#]", true},
+        {"{ab,a}*3;5", true},
+        {"*{a,b}", true},
+        {"*[#]", true},
+        {"*{#,;5z,,}q", false},  // a pass may fill a space and take nothing
+        {"*{#,a;5}q", true},     // may fill a space, but never takes nothing
+        {"*{*#a,#}", false},     // a repetition inside a repeated group
+        {"**#", false},          // a repetition of a repetition
+        {"{a", false},           // fails the syntax check
+        {"]#[", false},          // a group not closed in its scope
+        {"{*12}", false},        // a count running to the scope's end
+        // clang-format on
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.picture);
