@@ -381,6 +381,29 @@ std::unique_ptr<const PictureProgram> PictureProgram::Compile(const CompiledPict
     }
     program->topEnd_ = end;
 
+    // The bound. Per match of the whole picture (at most two: the match and
+    // the one after filling), with L the picture's length: a step for each
+    // element tried, for the end of each alternative tried, for each look
+    // for a next alternative, for each look-up of a group's or repetition's
+    // end, for each count digit and for each element passed over when the
+    // text has run out, each at most once (no repetition of a group), so at
+    // most 8 (L + 2) in all; each repetition's passes, at most 3 steps each
+    // (the element, the end of its alternative, the look for another) and at
+    // most 257 passes. Once per whole match (doubled here for margin): the
+    // first walk of each element and the first look-up of each
+    // alternative's end, which the analysis knows.
+    const auto length = static_cast<std::uint64_t>(picture.Length());
+    std::uint64_t perMatch = 8 * (length + 2) + builder.repeatSteps;
+    std::uint64_t once = 0;
+    for (int p = 1; p <= picture.Length(); ++p) {
+        once += picture.WalkSteps(p) + picture.ChainLength(p);
+    }
+    const std::uint64_t bound = 2 * perMatch + 2 * once;
+    if (bound >= PictureMatcher::StepBudget) {
+        return nullptr;
+    }
+    program->stepBound_ = static_cast<std::uint32_t>(bound);
+
     // A table for each test: for each character what is stored, or -1
     // where the test fails. The tests of "#", "?", "&", "!" and "@" share
     // tables made once; each literal has its own, made per picture.
@@ -430,51 +453,44 @@ std::unique_ptr<const PictureProgram> PictureProgram::Compile(const CompiledPict
     // first alternative that decides stores (one that takes the character),
     // OneOfEmpty where an empty alternative comes first, -1 where none takes
     // it.
+    // Groups with the same alternatives share a table.
+    std::vector<std::pair<std::vector<const std::int16_t*>, const std::int16_t*>> made;
     for (Node& node : program->nodes_) {
         if (node.op != Op::OneOf) {
             continue;
         }
+        std::vector<const std::int16_t*> key;
+        for (std::uint16_t a = node.firstAlternative; a < node.endAlternative; ++a) {
+            const Alternative& one = program->alternatives_[a];
+            key.push_back(one.firstIsChar ? one.first.map : nullptr);
+            if (!one.firstIsChar) {
+                break;  // the alternatives after an empty one decide nothing
+            }
+        }
+        const auto found = std::find_if(made.begin(), made.end(),
+                                        [&key](const auto& entry) { return entry.first == key; });
+        if (found != made.end()) {
+            node.test.map = found->second;
+            continue;
+        }
+        // From the last alternative to the first, each overriding the later
+        // ones where it decides.
         std::array<std::int16_t, 256>& table = program->tables_.emplace_back();
-        for (int c = 0; c < 256; ++c) {
-            std::int16_t choice = -1;
-            for (std::uint16_t a = node.firstAlternative; a < node.endAlternative; ++a) {
-                const Alternative& one = program->alternatives_[a];
-                if (!one.firstIsChar) {
-                    choice = OneOfEmpty;
-                    break;
-                }
-                if (one.first.map[c] >= 0) {
-                    choice = one.first.map[c];
-                    break;
+        table.fill(-1);
+        for (std::size_t k = key.size(); k-- > 0;) {
+            if (key[k] == nullptr) {
+                table.fill(OneOfEmpty);
+                continue;
+            }
+            for (std::size_t c = 0; c < 256; ++c) {
+                if (key[k][c] >= 0) {
+                    table[c] = key[k][c];
                 }
             }
-            table[static_cast<std::size_t>(c)] = choice;
         }
         node.test.map = table.data();
+        made.emplace_back(std::move(key), table.data());
     }
-
-    // The bound. Per match of the whole picture (at most two: the match and
-    // the one after filling), with L the picture's length: a step for each
-    // element tried, for the end of each alternative tried, for each look
-    // for a next alternative, for each look-up of a group's or repetition's
-    // end, for each count digit and for each element passed over when the
-    // text has run out, each at most once (no repetition of a group), so at
-    // most 8 (L + 2) in all; each repetition's passes, at most 3 steps each
-    // (the element, the end of its alternative, the look for another) and at
-    // most 257 passes. Once per whole match (doubled here for margin): the
-    // first walk of each element and the first look-up of each
-    // alternative's end, which the analysis knows.
-    const auto length = static_cast<std::uint64_t>(picture.Length());
-    std::uint64_t perMatch = 8 * (length + 2) + builder.repeatSteps;
-    std::uint64_t once = 0;
-    for (int p = 1; p <= picture.Length(); ++p) {
-        once += picture.WalkSteps(p) + picture.ChainLength(p);
-    }
-    const std::uint64_t bound = 2 * perMatch + 2 * once;
-    if (bound >= PictureMatcher::StepBudget) {
-        return nullptr;
-    }
-    program->stepBound_ = static_cast<std::uint32_t>(bound);
     return program;
 }
 
