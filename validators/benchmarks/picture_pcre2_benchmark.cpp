@@ -1,7 +1,8 @@
 // The picture validator against PCRE2's JIT on the same questions: typical
 // pictures, each with an anchored pattern translated by hand, and texts that
 // are complete, incomplete or mismatching. The typing check
-// (PictureValidator::CheckPartial, filling off) is compared with a partial
+// (PictureValidator::CheckPartial, filling off, and with filling as the
+// field calls it) is compared with a partial
 // match (PCRE2_PARTIAL_HARD: a partial result means the text can still
 // grow into a match), the complete check (PictureValidator::CheckComplete)
 // with a full match.
@@ -47,7 +48,10 @@ const Translation translations[] = {
      "192.168.1.20", "192.168", "192.168.x"},
 };
 
-enum class Check { Typing, Complete };
+// The typing check with filling is what the field calls (the validator is
+// made with filling on, and an incomplete text gets its literals appended);
+// PCRE2 answers the same partial match either way.
+enum class Check { Typing, TypingFilled, Complete };
 
 class Pcre2Pattern {
 public:
@@ -90,7 +94,7 @@ private:
 
 void PictureVersusPcre2(benchmark::State& state, const Translation& translation, Check check,
                         const char* typed) {
-    PictureValidator validator(ShortString(translation.picture), false);
+    PictureValidator validator(ShortString(translation.picture), check == Check::TypingFilled);
     const Pcre2Pattern pattern(translation.pattern);
     if (!pattern.Usable()) {
         state.SkipWithError("the pattern does not compile with the JIT");
@@ -100,7 +104,7 @@ void PictureVersusPcre2(benchmark::State& state, const Translation& translation,
     const ShortString shortText(text);
 
     auto ours = [&]() {
-        if (check == Check::Typing) {
+        if (check != Check::Complete) {
             ShortString copy = shortText;
             const bool accepted = validator.CheckPartial(copy, false);
             benchmark::DoNotOptimize(copy);
@@ -109,7 +113,7 @@ void PictureVersusPcre2(benchmark::State& state, const Translation& translation,
         return validator.CheckComplete(shortText);
     };
     auto theirs = [&]() {
-        return check == Check::Typing ? pattern.Partial(text) : pattern.Full(text);
+        return check != Check::Complete ? pattern.Partial(text) : pattern.Full(text);
     };
     if (ours() != theirs()) {
         state.SkipWithError("the picture and the pattern disagree on this text");
@@ -153,10 +157,10 @@ void PictureVersusPcre2(benchmark::State& state, const Translation& translation,
             if (text == nullptr) {
                 continue;
             }
-            for (const Check check : {Check::Typing, Check::Complete}) {
+            for (const Check check : {Check::Typing, Check::TypingFilled, Check::Complete}) {
+                const char* const checks[] = {"/typing", "/typing_filled", "/complete"};
                 const std::string name = std::string("PictureVersusPcre2/") + translation.name +
-                                         "/" + kind +
-                                         (check == Check::Typing ? "/typing" : "/complete");
+                                         "/" + kind + checks[static_cast<int>(check)];
                 benchmark::RegisterBenchmark(name.c_str(), PictureVersusPcre2, translation, check,
                                              text);
             }
