@@ -171,7 +171,8 @@ end_session() {
 }
 
 # Starts kestrel in a session of its own; the shell around it notes its
-# process number, its standard error and, once its line is shown, its status.
+# process number, its standard error and, once its line is shown, its status;
+# the pane then stays until this script ends.
 start_session() {
     local columns=$1 rows=$2 term=${3:-xterm-256color}
     end_session
@@ -180,7 +181,7 @@ bash -c 'echo \$\$ >"$work/pid"; exec "$kestrel"' 2>"$work/stderr"
 status=\$?
 echo "kestrel ended with status \$status"
 echo \$status >"$work/status"
-exec sleep 600
+exec tail --pid=$$ -f /dev/null
 SCRIPT
     rm -f "$work/status" "$work/pid"
     tmux_ new-session -d -s kestrel -x "$columns" -y "$rows" \

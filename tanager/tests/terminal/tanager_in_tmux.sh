@@ -159,7 +159,8 @@ end_session() {
 
 # Starts tanager in a session of its own on the prefix, noting the terminal's
 # settings before and after it, its process number, its standard error and,
-# once its line is shown, its exit status.
+# once its line is shown, its exit status; the pane then stays until this
+# script ends.
 start_tanager() {
     local term=${1:-xterm-256color}
     end_session
@@ -170,7 +171,7 @@ status=\$?
 stty -g >"$work/stty.after"
 echo "tanager ended with status \$status"
 echo \$status >"$work/status"
-exec sleep 600
+exec tail --pid=$$ -f /dev/null
 SCRIPT
     rm -f "$work/status" "$work/pid" "$work/stty.before" "$work/stty.after"
     tmux_ new-session -d -s tanager -x 100 -y 30 \
