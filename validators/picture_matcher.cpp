@@ -222,18 +222,42 @@ PictureResult PictureMatcher::MatchSequence(int scopeEnd) {
                 mark = PictureResult::Incomplete;
                 continue;
             }
-            const CompiledPicture::Cell& one = cells[i_];
-            char& slot = text_[j_];
-            const char c = slot;
-            if (!Accepts(one, c)) {
-                return PictureResult::Mismatch;
+            // This element and the one-character elements right after it,
+            // with I, J and the steps in locals (a character stored may
+            // alias any member): each further element costs the step the
+            // loop would spend on it, and anything else goes back to the
+            // loop, which spends its step there.
+            int i = i_;
+            int j = j_;
+            std::size_t steps = stepsLeft_;
+            std::size_t fills = 0;
+            char* const text = text_;
+            const int textLength = textLength_;
+            for (;;) {
+                const CompiledPicture::Cell& one = cells[i];
+                char& slot = text[j];
+                const char c = slot;
+                if (!Accepts(one, c)) {
+                    i_ = i;
+                    j_ = j;
+                    stepsLeft_ = steps;
+                    spaceFills_ += fills;
+                    return PictureResult::Mismatch;
+                }
+                fills += FillsSpace(one, c) ? 1 : 0;
+                slot = Stored(one, c);
+                ++i;
+                ++j;
+                if (steps == 0 || i >= scopeEnd || j > textLength ||
+                    cells[i].kind > Kind::Literal) {
+                    break;
+                }
+                --steps;
             }
-            if (FillsSpace(one, c)) {
-                ++spaceFills_;
-            }
-            slot = Stored(one, c);
-            ++i_;
-            ++j_;
+            i_ = i;
+            j_ = j;
+            stepsLeft_ = steps;
+            spaceFills_ += fills;
         } else if (cell.kind == Kind::Escape) {
             char& slot = text_[j_];
             const char c = slot;
