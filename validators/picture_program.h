@@ -11,14 +11,15 @@
 
 // A picture compiled into a program that matches without the step budget:
 // a tree of the picture's elements (characters to test and store, groups
-// of alternatives, repetitions of one character), each alternative with the
-// test of its first character, each element knowing whether what follows it
-// in its alternative may be left out. Matching walks the tree once per match
-// of the whole picture, forward over the text; the only text read twice is
-// what an alternative or an optional group read before it failed, which
-// the next alternative (or what follows the group) reads again, as the rules
-// require. Every element is tried at most once per match of the whole
-// picture, except a repeated element once per pass.
+// of alternatives, repetitions of one character or of a group), each
+// character test a table of what is stored for each character, each
+// alternative with the test of its first character, each element knowing
+// whether what follows it in its scope may be left out. Matching walks the
+// tree once per match of the whole picture, forward over the text; the only
+// text read twice is what an alternative or an optional group read before
+// it failed, which the next alternative (or what follows the group) reads
+// again, as the rules require. Every element is tried at most once per
+// match of the whole picture, except a repeated element once per pass.
 //
 // Only some pictures can be compiled (see Compile); PictureValidator keeps
 // the interpreter (picture_matcher.h) for the others.
@@ -31,10 +32,17 @@ public:
     // - every group is closed inside the scope that holds it, every ";" has
     //   its character inside its scope, and every repetition's count and
     //   element lie inside its scope;
+    // - no literal "]" or "}" stands where the analysis runs the element on
+    //   past it (the sequence takes such a literal as one character, the
+    //   search for an element's or alternative's end does not);
     // - every repetition repeats one element that matches one character
     //   ("#", "?", "&", "!", "@", a literal or ";" and a character) or a
     //   group with no repetition inside: no repetition of a repetition, and
     //   no repetition inside a repeated group;
+    // - a repeated group that can match without taking text holds no
+    //   literal other than the space (a pass that takes no text ends the
+    //   repetition only when it put no literal in place of a space, and the
+    //   program does not count those);
     // - the steps the interpreter could spend on it, counted from the
     //   picture alone (StepBound), stay below the step budget.
     // Then the program gives the interpreter's answers, writes and fills:
@@ -49,7 +57,8 @@ public:
     // nested in a repetition, each element outside repetitions is tried at
     // most once per match of the whole picture and a repeated element at
     // most once per pass, and a repetition makes at most one pass per text
-    // character and one more (a pass that takes no text ends it), so the
+    // character and one more (a pass that takes no text ends it; with the
+    // rule above, one that takes none never fills a space), so the
     // steps are bounded by the picture's length, its repetitions' lengths
     // and the one-time charges of walking its elements, and StepBound is
     // that bound.
