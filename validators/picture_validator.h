@@ -22,8 +22,10 @@ class PictureProgram;
 // matching one and, when filling is on, appends the literal characters the
 // picture requires next. A finished value must match fully, or be empty.
 // How the matcher treats malformed pictures is told in picture_matcher.h.
-// The picture is analysed once, when the validator is made; every check
-// then only walks that analysis.
+// The picture is analysed once, when the validator is made, and compiled
+// into a program that matches without the step budget wherever that gives
+// the interpreter's answers (picture_program.h); every check then runs the
+// program, or the interpreter walking the analysis.
 class PictureValidator : public Validator {
 public:
     // Keeps its own copy of picture (none when it is empty). Sets
