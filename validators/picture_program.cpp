@@ -571,48 +571,53 @@ PictureResult PictureProgram::Sequence(const Alternative& alternative, Run& run)
             run.stop = node.position;
             return mark;
         }
-        switch (node.op) {
-            case Op::Char: {
-                // The run of characters from here, as far as the text goes.
-                const int count = std::min(static_cast<int>(node.chars), length - j + 1);
-                for (int k = 0; k < count; ++k) {
-                    const Test& test = nodes[n + k].test;
-                    const char c = text[j + k];
-                    if (!Accepts(test, c)) {
-                        run.j = j + k;
-                        return PictureResult::Mismatch;
-                    }
-                    if constexpr (Writes) {
-                        text[j + k] = Stored(test, c);
-                    }
-                }
-                j += count;
-                n = static_cast<std::uint16_t>(n + count - 1);
-                mark = PictureResult::Incomplete;
-                break;
-            }
-            case Op::OneOf: {
-                // One character or nothing, the first alternative that takes
-                // it winning; an empty alternative takes nothing. The table
-                // holds that choice for each character (see Compile).
-                const char c = text[j];
-                const std::int16_t choice = node.test.map[static_cast<unsigned char>(c)];
-                if (choice >= 0) {
-                    if constexpr (Writes) {
-                        text[j] = static_cast<char>(choice);
-                    }
-                    ++j;
-                    mark = PictureResult::Incomplete;
-                } else if (choice == OneOfEmpty) {
-                    mark = PictureResult::Incomplete;
-                } else if (node.count != 0) {
-                    mark = PictureResult::IncompleteOpen;  // the optional group left out
-                } else {
-                    run.j = j;
+        // The two commonest elements first, as plain branches (a jump
+        // table costs more than it saves here).
+        if (node.op == Op::Char) {
+            // The run of characters from here, as far as the text goes.
+            const int count = std::min(static_cast<int>(node.chars), length - j + 1);
+            for (int k = 0; k < count; ++k) {
+                const Test& test = nodes[n + k].test;
+                const char c = text[j + k];
+                if (!Accepts(test, c)) {
+                    run.j = j + k;
                     return PictureResult::Mismatch;
                 }
-                break;
+                if constexpr (Writes) {
+                    text[j + k] = Stored(test, c);
+                }
             }
+            j += count;
+            n = static_cast<std::uint16_t>(n + count - 1);
+            mark = PictureResult::Incomplete;
+            continue;
+        }
+        if (node.op == Op::OneOf) {
+            // One character or nothing, the first alternative that takes
+            // it winning; an empty alternative takes nothing. The table
+            // holds that choice for each character (see Compile).
+            const char c = text[j];
+            const std::int16_t choice = node.test.map[static_cast<unsigned char>(c)];
+            if (choice >= 0) {
+                if constexpr (Writes) {
+                    text[j] = static_cast<char>(choice);
+                }
+                ++j;
+                mark = PictureResult::Incomplete;
+            } else if (choice == OneOfEmpty) {
+                mark = PictureResult::Incomplete;
+            } else if (node.count != 0) {
+                mark = PictureResult::IncompleteOpen;  // the optional group left out
+            } else {
+                run.j = j;
+                return PictureResult::Mismatch;
+            }
+            continue;
+        }
+        switch (node.op) {
+            case Op::Char:
+            case Op::OneOf:
+                break;
             case Op::Repeat: {
                 if (node.count > 0) {
                     for (int pass = 0; pass < node.count; ++pass) {
