@@ -39,9 +39,11 @@ using namespace std::chrono_literals;
 
 // --- The program's side ----------------------------------------------------
 
-// A window of the program's thread that tells the player whether the thread
-// waits for input: it answers while the thread retrieves messages, in any
-// of its loops (the dialog's, a message box's, a menu's).
+// A window of the program's thread that tells the player whether input or a
+// posted message is queued for the thread. It answers whenever the thread
+// takes sent messages: in any of its loops (the dialog's, a message box's, a
+// menu's), but also while a call of the thread waits for another thread, as
+// a message box being made does.
 constexpr UINT QueryIdle = WM_APP + 1;
 constexpr UINT PendingInput = QS_KEY | QS_MOUSEBUTTON | QS_POSTMESSAGE | QS_HOTKEY;
 
@@ -50,6 +52,17 @@ LRESULT CALLBACK ProbeProcedure(HWND window, UINT message, WPARAM word, LPARAM v
         return HIWORD(GetQueueStatus(PendingInput));
     }
     return DefWindowProcA(window, message, word, value);
+}
+
+// The program thread's timer ticks. A thread timer's message comes only when
+// the thread retrieves messages with nothing else queued, in any of its
+// loops, and never while a call waits for another thread: a tick after the
+// input was queued shows that the thread took the input and came back to
+// wait, with whatever box the input opened already made.
+std::atomic<unsigned> idleTicks = 0;
+
+void CALLBACK CountTick(HWND, UINT, UINT_PTR, DWORD) {
+    ++idleTicks;
 }
 
 HWND MakeProbe() {
@@ -249,6 +262,12 @@ public:
         thread_ = std::thread([this] { Play(); });
     }
 
+    // The number of the line the player is at, for the watch.
+    int LineNumber() const {
+        const std::size_t at = next_;
+        return at < lines_.size() ? lines_[at].number : 0;
+    }
+
 private:
     // The scenario cannot go on while the program still runs.
     [[noreturn]] void Abandon() {
@@ -267,23 +286,23 @@ private:
         }
     }
 
-    // Waits until the program's thread retrieves messages with no input and
-    // no posted message before it, several times in a row; notes the message
-    // boxes open then. False when the program ended or never came back.
+    // Waits until the program's thread has come back to wait for input: two
+    // timer ticks since the call (the first can come just before a new box
+    // is shown), with no input and no posted message queued then; notes the
+    // message boxes open then. False when the program ended or never came
+    // back.
     bool WaitUntilIdle() {
         const auto deadline = std::chrono::steady_clock::now() + 15s;
-        int quietChecks = 0;
+        const unsigned start = idleTicks;
         while (!ended_ && std::chrono::steady_clock::now() < deadline) {
-            const auto pending = Query(probe_, QueryIdle, 0, 0, 100);
-            if (pending && *pending == 0) {
-                if (++quietChecks == 3) {
+            if (idleTicks - start >= 2) {
+                const auto pending = Query(probe_, QueryIdle, 0, 0, 100);
+                if (pending && *pending == 0) {
                     NoteBoxes();
                     return true;
                 }
-            } else {
-                quietChecks = 0;
             }
-            std::this_thread::sleep_for(15ms);
+            std::this_thread::sleep_for(5ms);
         }
         return false;
     }
@@ -578,7 +597,7 @@ private:
     DWORD programThread_;
     HWND probe_;
     std::thread thread_;
-    std::size_t next_ = 0;
+    std::atomic<std::size_t> next_ = 0;
     std::atomic<bool> ended_ = false;
     std::vector<scenario::BoxSeen> boxes_;
     std::set<HWND> openBoxes_;
@@ -586,6 +605,18 @@ private:
 };
 
 Player* player = nullptr;
+
+// A run whose program or player hangs in a call would hold the test until
+// its time limit; a whole scenario takes seconds. The watch ends the run
+// after 90 s, naming the line it stopped at.
+void WatchTheRun(std::string fileName) {
+    std::this_thread::sleep_for(90s);
+    std::cout << fileName << ":" << player->LineNumber()
+              << ": the scenario had not ended after 90 s\n"
+              << fileName << ": FAILED\n";
+    std::cout.flush();
+    ExitProcess(1);
+}
 
 void OnProgramEnd(int exitStatus) {
     const int verdict = player->Finish(exitStatus);
@@ -612,6 +643,8 @@ int main(int argc, char** argv) {
     Player scenarioPlayer(argv[1], std::move(*lines), GetCurrentThreadId(), probe);
     player = &scenarioPlayer;
     win32::SetProgramEndHandler(OnProgramEnd);
+    SetTimer(nullptr, 0, 10, CountTick);
+    std::thread(WatchTheRun, std::string(argv[1])).detach();
     scenarioPlayer.Start();
     OnProgramEnd(RunKestrel());
 }
