@@ -45,8 +45,8 @@ void WatchForWaits(const std::atomic<const char*>& row) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         const ULONGLONG since = GetTickCount64() - lastWait.load();
         if (since > GiveUpAfter) {
-            std::printf("FAIL %s\n  the program has not waited for input for %llu s\n",
-                        row.load(), since / 1000);
+            std::printf("FAIL %s\n  the program has not waited for input for %llu s\n", row.load(),
+                        since / 1000);
             std::fflush(stdout);
             ExitProcess(1);
         }

@@ -4,8 +4,8 @@
 //   message_box_answerer OUTPUT KEY [SECONDS]
 //
 // Waits up to SECONDS (default 30) for a visible top-level window of the
-// message-box class "#32770", and for its thread to have made it whole and
-// to wait for input, and appends one line to OUTPUT:
+// message-box class "#32770" whose thread answers a sent message, and
+// appends one line to OUTPUT:
 //   caption TAB text TAB style
 // where style (0x%04X) is the number of the buttons shown (0 OK, 1 OK and Cancel, 4
 // Yes and No), plus 0x10 for a stop icon and 0x1000 for a system-modal
@@ -146,11 +146,12 @@ int main(int argc, char** argv) {
             Sleep(20);
         }
     }
-    // The box's thread answers a sent message only once it retrieves
-    // messages, in the box's own loop: by then the box has all its controls.
+    // A box is shown only once its controls are made and filled in; its
+    // thread must also answer a sent message, so that it takes messages and
+    // a key pressed will be read.
     DWORD_PTR ignored = 0;
-    if (box == nullptr || SendMessageTimeoutA(box, WM_NULL, 0, 0, SMTO_NORMAL, time_left(),
-                                              &ignored) == 0) {
+    if (box == nullptr ||
+        SendMessageTimeoutA(box, WM_NULL, 0, 0, SMTO_NORMAL, time_left(), &ignored) == 0) {
         std::fprintf(output, "no box\n");
         std::fclose(output);
         return 1;
