@@ -32,6 +32,25 @@ constexpr unsigned EN_CHANGE = 0x0300;
 constexpr unsigned EN_UPDATE = 0x0400;
 constexpr unsigned EN_MAXTEXT = 0x0501;
 
+// True for the messages whose handling below neither writes the text nor
+// sends a message, so nothing can change the text while they run.
+bool LeavesTextAlone(unsigned message) {
+    switch (message) {
+        case platform::WM_GETTEXT:
+        case platform::WM_GETTEXTLENGTH:
+        case platform::WM_COPY:
+        case platform::EM_CANUNDO:
+        case platform::EM_GETSEL:
+        case platform::EM_SETSEL:
+        case platform::EM_GETLINECOUNT:
+        case platform::EM_LIMITTEXT:
+        case platform::WM_GETDLGCODE:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 void EditControlModel::ReplaceSelection(ModelWindow& window, std::string_view inserted) {
@@ -246,7 +265,13 @@ MessageResult EditControlModel::Procedure(WindowHandle handle, unsigned message,
     if (window == nullptr) {
         return 0;
     }
-    const std::string before = window->text;
+    // Only a message that may change the text needs its old value to tell;
+    // WM_SETTEXT notifies whatever it writes.
+    const bool mayChangeText = !LeavesTextAlone(message) && message != platform::WM_SETTEXT;
+    std::string before;
+    if (mayChangeText) {
+        before = window->text;
+    }
     window->edit.limitReached_ = false;
     const MessageResult result = Handle(*window, message, word, value);
     // Ctrl+X, Ctrl+V and Ctrl+Z typed are handled by the message each sends,
@@ -259,7 +284,8 @@ MessageResult EditControlModel::Procedure(WindowHandle handle, unsigned message,
         // The parent hears of every change of the text, and of a character
         // refused at the limit (then as if the text had changed too).
         const bool reached = still->edit.limitReached_;
-        if (!passedOn && (message == platform::WM_SETTEXT || reached || still->text != before)) {
+        if (!passedOn && (message == platform::WM_SETTEXT || reached ||
+                          (mayChangeText && still->text != before))) {
             if (reached) {
                 NotifyParent(*still, EN_MAXTEXT);
             }
