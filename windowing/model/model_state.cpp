@@ -39,11 +39,14 @@ ModelWindow& ModelState::Create() {
     window->handle = reinterpret_cast<WindowHandle>(nextHandleValue);
     ModelWindow& result = *window;
     all_.push_back(std::move(window));
+    live_.push_back(&result);
     return result;
 }
 
 void ModelState::Forget(ModelWindow& window) {
     window.destroyed = true;
+    const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(window.handle) - firstHandle_;
+    live_[(offset >> HandleShift) - 1] = nullptr;
     if (ModelWindow* parentWindow = Find(window.parent)) {
         std::erase(parentWindow->children, window.handle);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -24,17 +25,16 @@ public:
 
     // The live window for a handle, or none when the handle is stale. In
     // constant time: the handles of one state are firstHandle_ plus
-    // HandleStep times one more than the window's index in all_, and a
+    // HandleStep times one more than the window's index in live_, and a
     // handle is never given twice in a run (not even across Reset), so the
-    // index names the window and its mark says whether it is still live.
+    // index names the window, and live_ holds none there once it is gone.
+    // Rotating the offset turns the bits below HandleStep into the top ones,
+    // so a value off the handles' grid, null among them, is an index far
+    // out of range.
     ModelWindow* Find(WindowHandle window) {
         const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(window) - firstHandle_;
-        const std::uintptr_t index = offset / HandleStep - 1;
-        if (offset % HandleStep != 0 || index >= all_.size()) {
-            return nullptr;  // null, not a window handle, or another state's
-        }
-        ModelWindow* found = all_[index].get();
-        return found->destroyed ? nullptr : found;
+        const std::uintptr_t index = std::rotr(offset, HandleShift) - 1;
+        return index < live_.size() ? live_[index] : nullptr;
     }
     ModelWindow& Create();
     // Marks the window destroyed and unlinks it from its parent and the
@@ -71,7 +71,8 @@ public:
     std::vector<std::unique_ptr<std::vector<MenuItemState>>> menus;
 
 private:
-    static constexpr std::uintptr_t HandleStep = 0x10;
+    static constexpr int HandleShift = 4;
+    static constexpr std::uintptr_t HandleStep = std::uintptr_t{1} << HandleShift;
 
     ModelState();
     // Makes the instance on first use.
@@ -82,6 +83,8 @@ private:
     std::uintptr_t firstHandle_;
     // Every window made since the state was, live or destroyed, by handle.
     std::vector<std::unique_ptr<ModelWindow>> all_;
+    // The same windows while they live, none in the place of a destroyed one.
+    std::vector<ModelWindow*> live_;
 };
 
 // Short names for the model's internals.
