@@ -265,14 +265,20 @@ MessageResult EditControlModel::Procedure(WindowHandle handle, unsigned message,
     if (window == nullptr) {
         return 0;
     }
-    // Only a message that may change the text needs its old value to tell;
-    // WM_SETTEXT notifies whatever it writes.
-    const bool mayChangeText = !LeavesTextAlone(message) && message != platform::WM_SETTEXT;
+    window->edit.limitReached_ = false;
+    if (LeavesTextAlone(message)) {
+        // Nothing runs meanwhile that could destroy the window or notify.
+        const MessageResult result = Handle(*window, message, word, value);
+        KeepCaretInView(*window);
+        return result;
+    }
+    // WM_SETTEXT notifies whatever it writes; any other message that may
+    // change the text is told by its old value.
+    const bool mayChangeText = message != platform::WM_SETTEXT;
     std::string before;
     if (mayChangeText) {
         before = window->text;
     }
-    window->edit.limitReached_ = false;
     const MessageResult result = Handle(*window, message, word, value);
     // Ctrl+X, Ctrl+V and Ctrl+Z typed are handled by the message each sends,
     // which notifies; the character adds nothing.
