@@ -216,13 +216,23 @@ MessageResult CallWindowProcedure(WindowProcedure procedure, WindowHandle window
     return procedure != nullptr ? procedure(window, message, word, value) : 0;
 }
 
+namespace {
+
+// SendWindowMessage to a window already found.
+MessageResult Deliver(const ModelWindow& window, unsigned message, WordParam word,
+                      LongParam value) {
+    if (window.procedure == nullptr) {
+        return 0;
+    }
+    return window.procedure(window.handle, message, word, value);
+}
+
+}  // namespace
+
 MessageResult SendWindowMessage(WindowHandle handle, unsigned message, WordParam word,
                                 LongParam value) {
     ModelWindow* window = Find(handle);
-    if (window == nullptr || window->procedure == nullptr) {
-        return 0;
-    }
-    return window->procedure(handle, message, word, value);
+    return window != nullptr ? Deliver(*window, message, word, value) : 0;
 }
 
 bool PostWindowMessage(WindowHandle window, unsigned message, WordParam word, LongParam value) {
@@ -402,20 +412,20 @@ int ReadWindowText(WindowHandle window, char* buffer, int bufferSize) {
         return 0;
     }
     buffer[0] = '\0';
-    if (Find(window) == nullptr) {
+    ModelWindow* found = Find(window);
+    if (found == nullptr) {
         return 0;
     }
-    return static_cast<int>(SendWindowMessage(window, WM_GETTEXT,
-                                              static_cast<WordParam>(bufferSize),
-                                              reinterpret_cast<LongParam>(buffer)));
+    return static_cast<int>(Deliver(*found, WM_GETTEXT, static_cast<WordParam>(bufferSize),
+                                    reinterpret_cast<LongParam>(buffer)));
 }
 
 bool WriteWindowText(WindowHandle window, const char* text) {
-    if (Find(window) == nullptr) {
+    ModelWindow* found = Find(window);
+    if (found == nullptr) {
         return false;
     }
-    SendWindowMessage(window, WM_SETTEXT, 0,
-                      reinterpret_cast<LongParam>(text != nullptr ? text : ""));
+    Deliver(*found, WM_SETTEXT, 0, reinterpret_cast<LongParam>(text != nullptr ? text : ""));
     return true;
 }
 
