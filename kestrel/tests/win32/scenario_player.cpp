@@ -198,21 +198,8 @@ bool TypeCharacter(char c) {
     return true;
 }
 
-// A press and release of the left button at a point of the screen.
-void ClickAt(POINT point) {
-    queued_input::Send({queued_input::MouseAt(point),
-                        queued_input::MouseAt(point, MOUSEEVENTF_LEFTDOWN),
-                        queued_input::MouseAt(point, MOUSEEVENTF_LEFTUP)});
-}
-
 POINT CentreOf(const RECT& rect) {
     return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-}
-
-void ClickOn(HWND window) {
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    ClickAt(CentreOf(rect));
 }
 
 // --- The player --------------------------------------------------------------
@@ -411,6 +398,24 @@ private:
             }
             menu = GetSubMenu(menu, found);
         }
+    }
+
+    // A press and release of the left button at a point of the screen. The
+    // pointer moves there first and the button goes down once the program
+    // has taken the move: sent in one go, the press now and then found the
+    // pointer not yet over a list that had just opened, and the click was
+    // lost.
+    void ClickAt(POINT point) {
+        queued_input::Send({queued_input::MouseAt(point)});
+        WaitUntilIdle();
+        queued_input::Send({queued_input::MouseAt(point, MOUSEEVENTF_LEFTDOWN),
+                            queued_input::MouseAt(point, MOUSEEVENTF_LEFTUP)});
+    }
+
+    void ClickOn(HWND window) {
+        RECT rect{};
+        GetWindowRect(window, &rect);
+        ClickAt(CentreOf(rect));
     }
 
     void Pick(const Line& line, const std::string& entry, const std::string& target) {
