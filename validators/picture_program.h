@@ -21,6 +21,13 @@
 // again, as the rules require. Every element is tried at most once per
 // match of the whole picture, except a repeated element once per pass.
 //
+// Where the picture is one alternative of characters, one-character groups,
+// repetitions of one character and groups of one alternative of those, and
+// not of characters alone, the tree is flattened further into a
+// deterministic automaton: a state per point between two characters, a
+// transition per class of characters, each carrying what is stored, and a
+// loop over the text that takes one transition per character (Flattened).
+//
 // Only some pictures can be compiled (see Compile); PictureValidator keeps
 // the interpreter (picture_matcher.h) for the others.
 class PictureProgram {
@@ -61,7 +68,10 @@ public:
     // rule above, one that takes none never fills a space), so the
     // steps are bounded by the picture's length, its repetitions' lengths
     // and the one-time charges of walking its elements, and StepBound is
-    // that bound.
+    // that bound. Where the program is also flattened into an automaton,
+    // the automaton is the tree's rules run ahead for every point between
+    // two characters and every class of characters, so it answers, writes
+    // and fills as the tree does (PictureAutomatonBuilder tells why).
     static std::unique_ptr<const PictureProgram> Compile(const CompiledPicture& picture);
 
     // The whole match of a text that is not empty, as PictureMatcher's
@@ -72,8 +82,14 @@ public:
     // The same match without filling on the characters text[1] to
     // text[length], written in place (text[0] is not used).
     PictureResult MatchCharacters(char* text, int length) const;
-    // The same again on characters that hold no space, without writing them.
+    // The same again without writing them, on characters that hold no
+    // space, or on any where the program is Flattened (the automaton reads
+    // each character once, before it writes there).
     PictureResult MatchWithoutSpaces(const char* text, int length) const;
+
+    // Whether the program runs as a deterministic automaton rather than by
+    // walking its tree (see PictureAutomatonBuilder in picture_program.cpp).
+    bool Flattened() const { return !transitions_.empty(); }
 
     // A bound on the steps the interpreter spends on any text of up to 255
     // characters, with or without filling; below PictureMatcher::StepBudget.
@@ -124,6 +140,15 @@ public:
 
 private:
     struct Run;
+    // The automaton's run over text[1] to text[length]: the answer and stop
+    // of the state it ends in, or Mismatch, or Empty where the match ended
+    // with text left over.
+    template <bool Writes>
+    PictureResult Automaton(char* text, int length, int& stop) const;
+    // The answer of Alternatives over the whole picture, and with whole of
+    // Whole (text left over a Mismatch); stop as Run's.
+    template <bool Writes>
+    PictureResult RunAutomaton(char* text, int length, bool whole, int& stop) const;
     // Writes false: the text is only read (see MatchWithoutSpaces).
     template <bool Writes>
     PictureResult Alternatives(std::uint16_t first, std::uint16_t end, Run& run) const;
@@ -139,5 +164,22 @@ private:
     std::uint16_t topEnd_ = 0;  // the whole picture's alternatives are [0, topEnd_)
     std::uint32_t stepBound_ = 0;
 
+    // The tree flattened into a deterministic automaton, where that is
+    // exact (see PictureAutomatonBuilder in picture_program.cpp); empty
+    // otherwise. A state is a row of 1 << classShift_ transitions, one for
+    // each class of characters (classOf_) and unused ones after them; a
+    // transition holds the next row in its low 16 bits (MismatchRow,
+    // LeftoverRow: the match ends), and what is stored for the character c
+    // as (c & bits 16-23) | bits 24-31. Each state's answer where the text
+    // ends, and the picture position where literal filling starts.
+    static constexpr std::uint32_t MismatchRow = 0xFFFF;
+    static constexpr std::uint32_t LeftoverRow = 0xFFFE;
+    std::vector<std::uint32_t> transitions_;
+    std::array<std::uint8_t, 256> classOf_{};
+    unsigned classShift_ = 0;
+    std::vector<PictureResult> endResult_;
+    std::vector<std::int16_t> endStop_;
+
     friend class PictureProgramBuilder;
+    friend class PictureAutomatonBuilder;
 };

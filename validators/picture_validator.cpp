@@ -51,11 +51,12 @@ bool PictureValidator::CheckComplete(const ShortString& text) {
     // The program reads and writes only the text's own characters: a copy
     // of those, not of the whole 256-byte text, serves it. A class that
     // replaces MatchPicture gets its own match on a copy, as always.
-    // Without a space in the text it need not even copy those.
+    // Without a space in the text, or where the program runs as an
+    // automaton, it need not even copy those.
     if (program != nullptr && !text.Empty() && typeid(*this) == typeid(PictureValidator)) {
         const std::string_view view = text.View();
         const int length = static_cast<int>(view.size());
-        if (std::memchr(view.data(), ' ', view.size()) == nullptr) {
+        if (program->Flattened() || std::memchr(view.data(), ' ', view.size()) == nullptr) {
             r = program->MatchWithoutSpaces(view.data() - 1, length);
         } else {
             // In blocks of 16 from the length byte on: never past the

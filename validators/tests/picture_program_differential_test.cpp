@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "compiled_picture.h"
 #include "picture_matcher.h"
@@ -66,6 +67,7 @@ Interpreted Interpret(const CompiledPicture& picture, const std::string& text, b
 // What the comparison saw, so that it can tell whether it proved anything.
 struct Seen {
     std::uint64_t compiledPictures = 0;
+    std::uint64_t flattenedPictures = 0;  // compiled, run as an automaton
     std::uint64_t interpretedPictures = 0;
     std::array<std::uint64_t, 5> compiledResults{};
     std::array<std::uint64_t, 5> interpretedResults{};
@@ -135,6 +137,9 @@ TEST(PictureProgramDifferentialTest, AgreesWithTheInterpreterOnRandomPictures) {
         const CompiledPicture compiled(picture);
         PictureValidator validator(picture, true);
         ++(validator.Compiled() ? seen.compiledPictures : seen.interpretedPictures);
+        if (validator.Compiled() && PictureProgram::Compile(compiled)->Flattened()) {
+            ++seen.flattenedPictures;
+        }
         Compare(pair.picture, compiled, validator, pair.text, seen);
         // The empty text, and the text cut short, now and then.
         if (n % 16 == 0) {
@@ -145,17 +150,21 @@ TEST(PictureProgramDifferentialTest, AgreesWithTheInterpreterOnRandomPictures) {
     }
     auto count = [](std::uint64_t value) { return static_cast<unsigned long long>(value); };
     std::printf(
-        "%llu pairs, %llu pictures compiled, %llu interpreted; compiled: complete %llu, "
-        "incomplete %llu, empty %llu, mismatch %llu, filled %llu; interpreted: bad picture "
-        "%llu, out of steps %llu\n",
-        count(pairs), count(seen.compiledPictures), count(seen.interpretedPictures),
-        count(seen.compiledResults[0]), count(seen.compiledResults[1]),
-        count(seen.compiledResults[2]), count(seen.compiledResults[3]), count(seen.compiledFilled),
+        "%llu pairs, %llu pictures compiled (%llu of them as automata), %llu interpreted; "
+        "compiled: complete %llu, incomplete %llu, empty %llu, mismatch %llu, filled %llu; "
+        "interpreted: bad picture %llu, out of steps %llu\n",
+        count(pairs), count(seen.compiledPictures), count(seen.flattenedPictures),
+        count(seen.interpretedPictures), count(seen.compiledResults[0]),
+        count(seen.compiledResults[1]), count(seen.compiledResults[2]),
+        count(seen.compiledResults[3]), count(seen.compiledFilled),
         count(seen.interpretedResults[4]), count(seen.exhausted));
     EXPECT_EQ(seen.failures, 0);
     // The mix must reach both paths, every answer of each and the filling,
     // or the comparison proves little.
     EXPECT_GE(seen.compiledPictures, pairs / 10);
+    // Both forms of the program: the automaton and the tree.
+    EXPECT_GE(seen.flattenedPictures, pairs / 20);
+    EXPECT_GE(seen.compiledPictures - seen.flattenedPictures, pairs / 20);
     EXPECT_GE(seen.interpretedPictures, pairs / 10);
     for (const PictureResult r : {PictureResult::Complete, PictureResult::Incomplete,
                                   PictureResult::Empty, PictureResult::Mismatch}) {
@@ -175,14 +184,15 @@ TEST(PictureProgramDifferentialTest, AgreesOnEveryShortTextForTheBenchmarkPictur
     const struct {
         const char* picture;
         const char* alphabet;
+        bool flattened;  // run as an automaton (characters alone stay a tree)
     } rows[] = {
-        {"##:## {a,p}m", "17apM: x"},
-        {"(###) ###-####", "17()- x"},
-        {"#[#]/#[#]/##[##]", "17/ x"},
-        {"*#", "17 x"},
-        {"&*?", "aZ7 "},
-        {"[+,-]*#[.*#]", "17+-. x"},
-        {"#[#][#].#[#][#].#[#][#].#[#][#]", "17. x"},
+        {"##:## {a,p}m", "17apM: x", true},
+        {"(###) ###-####", "17()- x", false},
+        {"#[#]/#[#]/##[##]", "17/ x", true},
+        {"*#", "17 x", true},
+        {"&*?", "aZ7 ", true},
+        {"[+,-]*#[.*#]", "17+-. x", true},
+        {"#[#][#].#[#][#].#[#][#].#[#][#]", "17. x", true},
     };
     Seen seen;
     for (const auto& row : rows) {
@@ -191,6 +201,7 @@ TEST(PictureProgramDifferentialTest, AgreesOnEveryShortTextForTheBenchmarkPictur
         const CompiledPicture compiled(picture);
         PictureValidator validator(picture, true);
         EXPECT_TRUE(validator.Compiled());
+        EXPECT_EQ(PictureProgram::Compile(compiled)->Flattened(), row.flattened);
         const std::string alphabet = row.alphabet;
         std::string text;
         // Every text in order of length, then of its characters.
@@ -214,6 +225,45 @@ TEST(PictureProgramDifferentialTest, AgreesOnEveryShortTextForTheBenchmarkPictur
         EXPECT_GT(seen.compiledResults[static_cast<std::size_t>(r)], 0u);
     }
     EXPECT_GT(seen.compiledFilled, 0u);
+}
+
+// Pictures on either side of what the automaton takes, with the texts
+// where it ends early or reads a character the tree reads twice.
+TEST(PictureProgramDifferentialTest, AutomatonAgreesWhereItsRunEnds) {
+    const struct {
+        const char* picture;
+        bool flattened;
+        std::vector<const char*> texts;
+    } rows[] = {
+        // An optional group that took text and then rejects a character:
+        // the text is left over, before filling and after it.
+        {"#[#]/#[#]/##[##]", true, {"12/3/202x", "12/3/2024", "1/1/1", "1 1 11 2", "12/3/2"}},
+        {"#[##]", true, {"12x", "123", "1 2", "1"}},
+        {"{a;5}[bc]", true, {"a", "A5bd", "a bc", "a5b"}},
+        // The same with something after the group: the tree reads the
+        // character again, so the automaton does not serve.
+        {"#[##]#", false, {"12x", "123", "1234"}},
+        // A counted repetition ending with the text, a required group, an
+        // empty alternative first, upper case stored from any character.
+        {"*3#-{ab}!", true, {"1", "12", "123-", "123-a", "123-abz", "123 ab7", "9-ab"}},
+        {"{,a}b*&", true, {"b", "ab", "bqz", "Ba1"}},
+        {"[+,-]*#[.*#]", true, {"-", "+.5", " 1 2", "-12.7x", "."}},
+        // A group of more than one alternative stays a tree.
+        {"{ab,cd}e", false, {"abe", "cde", "ce"}},
+    };
+    Seen seen;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.picture);
+        const ShortString picture(row.picture);
+        const CompiledPicture compiled(picture);
+        PictureValidator validator(picture, true);
+        ASSERT_TRUE(validator.Compiled());
+        EXPECT_EQ(PictureProgram::Compile(compiled)->Flattened(), row.flattened);
+        for (const char* text : row.texts) {
+            Compare(row.picture, compiled, validator, text, seen);
+        }
+    }
+    EXPECT_EQ(seen.failures, 0);
 }
 
 // Pictures on either side of what the compiler takes.
