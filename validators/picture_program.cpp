@@ -432,12 +432,21 @@ public:
                 }
             }
         }
-        if (!MakeClasses()) {
+        // About a state for each element, one for each pass of a counted
+        // repetition: a first guess, to give up early on what will not fit.
+        std::size_t estimate = 1;
+        for (const PictureProgram::Node& node : program_.nodes_) {
+            estimate += node.op == Op::Repeat && node.count > 0 ? node.count : 1;
+        }
+        if (estimate > 2 * MaxStates || !MakeClasses() ||
+            estimate * static_cast<std::size_t>(classes_) > 2 * MaxTransitions) {
             return;
         }
         std::vector<Point> points{Point{}};
         std::vector<std::uint32_t> transitions;
         const std::size_t width = std::size_t{1} << program_.classShift_;
+        points.reserve(MaxStates);
+        transitions.reserve(width * std::min(MaxStates, MaxTransitions / classes_ + 1));
         for (std::size_t s = 0; s < points.size(); ++s) {
             transitions.resize((s + 1) * width, PictureProgram::MismatchRow);
             for (int k = 0; k < classes_; ++k) {
@@ -454,10 +463,11 @@ public:
                 } else if (outcome == Outcome::Leftover) {
                     row = PictureProgram::LeftoverRow;
                 } else {
-                    const auto found = std::find(points.begin(), points.end(), next);
-                    const std::size_t index = static_cast<std::size_t>(found - points.begin());
-                    if (found == points.end()) {
-                        if (points.size() >= MaxStates) {
+                    const std::size_t index = Find(points, next);
+                    if (index == points.size()) {
+                        if (points.size() >= MaxStates ||
+                            (points.size() + 1) * static_cast<std::size_t>(classes_) >
+                                MaxTransitions) {
                             return;
                         }
                         points.push_back(next);
@@ -496,7 +506,12 @@ public:
     }
 
 private:
-    static constexpr std::size_t MaxStates = 254;
+    // Beyond these (a long counted repetition, many different literals)
+    // the automaton would cost more to make than it saves, and the tree
+    // serves: making it stays within a few microseconds.
+    static constexpr std::size_t MaxStates = 64;
+    static constexpr std::size_t MaxClasses = 12;
+    static constexpr std::size_t MaxTransitions = 128;
 
     // A point between two characters. inner < 0 outside a group; pass
     // counts the passes of a counted repetition done, starred that a
@@ -512,6 +527,16 @@ private:
         bool took = false;  // the group took text
         bool operator==(const Point&) const = default;
     };
+    // The point's index in points, or points.size() for a new one; the
+    // points reached most recently are looked at first.
+    static std::size_t Find(const std::vector<Point>& points, const Point& point) {
+        for (std::size_t k = points.size(); k-- > 0;) {
+            if (points[k] == point) {
+                return k;
+            }
+        }
+        return points.size();
+    }
     enum class Outcome { Next, Mismatch, Leftover, Refuse };
     // What one element does with a character.
     enum class Act { Take, Stay, Pass, Fail };
@@ -740,28 +765,44 @@ private:
                 add(alternative.first.map);
             }
         }
+        if (maps.size() > 63) {
+            return false;
+        }
+        // Each character's answers as bits, the letter's bit the highest
+        // (map by map, a loop the compiler runs on many characters at once).
+        std::array<std::uint64_t, 256> answers{};
+        for (std::size_t m = 0; m < maps.size(); ++m) {
+            const std::int16_t* const map = maps[m];
+            for (std::size_t c = 0; c < 256; ++c) {
+                answers[c] |= static_cast<std::uint64_t>(map[c] >= 0) << m;
+            }
+        }
+        for (int c = 'A'; c <= 'z'; ++c) {
+            if (c <= 'Z' || c >= 'a') {
+                answers[static_cast<std::size_t>(c)] |= std::uint64_t{1} << 63;
+            }
+        }
+        std::array<std::uint64_t, MaxClasses> classAnswers{};
         std::array<std::uint8_t, 256> classOf{};
         int classes = 0;
         for (int c = 0; c < 256; ++c) {
-            const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-            int found = -1;
-            for (int k = 0; k < classes && found < 0; ++k) {
-                const int other = representative_[static_cast<std::size_t>(k)];
-                bool same = letter == letter_[static_cast<std::size_t>(k)];
-                for (std::size_t m = 0; same && m < maps.size(); ++m) {
-                    same = (maps[m][c] >= 0) == (maps[m][other] >= 0);
-                }
-                if (same) {
-                    found = k;
-                }
+            const std::uint64_t bits = answers[static_cast<std::size_t>(c)];
+            // Neighbours mostly share a class: the previous one's first.
+            int found = c > 0 ? classOf[static_cast<std::size_t>(c - 1)] : 0;
+            if (found >= classes || classAnswers[static_cast<std::size_t>(found)] != bits) {
+                found = 0;
             }
-            if (found < 0) {
-                if (classes == 64) {
+            while (found < classes && classAnswers[static_cast<std::size_t>(found)] != bits) {
+                ++found;
+            }
+            if (found == classes) {
+                if (classes == static_cast<int>(MaxClasses)) {
                     return false;
                 }
-                found = classes++;
+                ++classes;
+                classAnswers[static_cast<std::size_t>(found)] = bits;
                 representative_[static_cast<std::size_t>(found)] = c;
-                letter_[static_cast<std::size_t>(found)] = letter;
+                letter_[static_cast<std::size_t>(found)] = (bits >> 63) != 0;
             }
             classOf[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(found);
         }
@@ -777,8 +818,8 @@ private:
 
     PictureProgram& program_;
     int classes_ = 0;
-    std::array<int, 64> representative_{};
-    std::array<bool, 64> letter_{};
+    std::array<int, MaxClasses> representative_{};
+    std::array<bool, MaxClasses> letter_{};
 };
 
 std::unique_ptr<const PictureProgram> PictureProgram::Compile(const CompiledPicture& picture) {
