@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "compiled_picture.h"
 #include "filter_validator.h"
+#include "picture_program.h"
 #include "picture_validator.h"
 #include "random_picture_pairs.h"
 #include "range_validator.h"
@@ -304,8 +306,9 @@ BENCHMARK(PictureConstruction)
     ->DenseRange(-1, std::size(worstCases) - 1, 1)
     ->Unit(benchmark::kMicrosecond);
 
-// The share of pictures the compiler serves: the benchmarks' seven and 500
-// random well-formed pictures (the differential test's generator, seed 18).
+// The share of pictures the compiler serves, and of those it runs as an
+// automaton: the benchmarks' seven and 500 random well-formed pictures (the
+// differential test's generator, seed 18).
 void PictureCompiledShare(benchmark::State& state) {
     const char* const seven[] = {"##:## {a,p}m",
                                  "(###) ###-####",
@@ -331,8 +334,25 @@ void PictureCompiledShare(benchmark::State& state) {
             randomCompiled += PictureValidator(ShortString(picture), true).Compiled() ? 1 : 0;
         }
     }
+    // Of those, the ones the program runs as an automaton.
+    auto flattened = [](const char* picture) {
+        const ShortString text(picture);
+        const CompiledPicture compiled(text);
+        const std::unique_ptr<const PictureProgram> program = PictureProgram::Compile(compiled);
+        return program != nullptr && program->Flattened() ? 1.0 : 0.0;
+    };
+    double sevenFlattened = 0;
+    double randomFlattened = 0;
+    for (const char* picture : seven) {
+        sevenFlattened += flattened(picture);
+    }
+    for (const std::string& picture : random) {
+        randomFlattened += flattened(picture.c_str());
+    }
     state.counters["seven_compiled"] = sevenCompiled / std::size(seven);
     state.counters["random_compiled"] = randomCompiled / static_cast<double>(random.size());
+    state.counters["seven_automata"] = sevenFlattened / std::size(seven);
+    state.counters["random_automata"] = randomFlattened / static_cast<double>(random.size());
 }
 BENCHMARK(PictureCompiledShare)->Unit(benchmark::kMillisecond)->Iterations(3);
 
