@@ -240,6 +240,9 @@ TEST(PictureProgramDifferentialTest, AutomatonAgreesWhereItsRunEnds) {
         {"#[#]/#[#]/##[##]", true, {"12/3/202x", "12/3/2024", "1/1/1", "1 1 11 2", "12/3/2"}},
         {"#[##]", true, {"12x", "123", "1 2", "1"}},
         {"{a;5}[bc]", true, {"a", "A5bd", "a bc", "a5b"}},
+        // 'a' stops inside the counted repetition; filling appends "a:",
+        // and the second match leaves ':' over, which completes it.
+        {"[*3a:]", true, {"a", "aa", "aaa:", "a:"}},
         // The same with something after the group: the tree reads the
         // character again, so the automaton does not serve.
         {"#[##]#", false, {"12x", "123", "1234"}},
