@@ -8,10 +8,9 @@ namespace {
 // Handles count up across the whole run, so a stale handle never names a
 // newer window.
 std::uintptr_t nextHandleValue = 0x10000;
-std::unique_ptr<ModelState> instance;
 }  // namespace
 
-ModelState* ModelState::instance_ = nullptr;
+std::unique_ptr<ModelState> ModelState::instance_;
 
 ModelState::ModelState() : firstHandle_(nextHandleValue) {
     classes["EDIT"] = &EditControlModel::Procedure;
@@ -25,11 +24,10 @@ ModelState& ModelState::Made() {
     return *instance_;
 }
 
-// The new state is the instance before the old one goes, as before.
+// The new state is the instance before the old one goes: reset stores the
+// new pointer before it deletes the old one.
 void ModelState::Reset() {
-    std::unique_ptr<ModelState> fresh(new ModelState());
-    instance_ = fresh.get();
-    instance = std::move(fresh);
+    instance_.reset(new ModelState());
 }
 
 ModelWindow& ModelState::Create() {
@@ -45,8 +43,7 @@ ModelWindow& ModelState::Create() {
 
 void ModelState::Forget(ModelWindow& window) {
     window.destroyed = true;
-    const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(window.handle) - firstHandle_;
-    live_[(offset >> HandleShift) - 1] = nullptr;
+    live_[IndexOf(window.handle)] = nullptr;
     if (ModelWindow* parentWindow = Find(window.parent)) {
         std::erase(parentWindow->children, window.handle);
     }

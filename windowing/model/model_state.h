@@ -32,8 +32,7 @@ public:
     // so a value off the handles' grid, null among them, is an index far
     // out of range.
     ModelWindow* Find(WindowHandle window) {
-        const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(window) - firstHandle_;
-        const std::uintptr_t index = std::rotr(offset, HandleShift) - 1;
+        const std::uintptr_t index = IndexOf(window);
         return index < live_.size() ? live_[index] : nullptr;
     }
     ModelWindow& Create();
@@ -78,7 +77,13 @@ private:
     // Makes the instance on first use.
     static ModelState& Made();
 
-    static ModelState* instance_;
+    // The place in live_ of the window a handle of this state names.
+    std::uintptr_t IndexOf(WindowHandle window) const {
+        const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(window) - firstHandle_;
+        return std::rotr(offset, HandleShift) - 1;
+    }
+
+    static std::unique_ptr<ModelState> instance_;
     // The value just below the first handle this state gives.
     std::uintptr_t firstHandle_;
     // Every window made since the state was, live or destroyed, by handle.
