@@ -85,6 +85,12 @@ void KeyboardMouseInput::Add(const model::Input& input) {
     pending_.push_back({input, std::nullopt});
 }
 
+void KeyboardMouseInput::Add(const std::vector<model::Input>& inputs) {
+    for (const model::Input& input : inputs) {
+        Add(input);
+    }
+}
+
 void KeyboardMouseInput::Take(int key) {
     if (key == KEY_RESIZE) {
         SetModelScreen(TerminalScreen::HandleResize());
@@ -100,9 +106,7 @@ void KeyboardMouseInput::Take(int key) {
     }
     if (std::vector<model::Input> inputs = KeyTranslator::FromKey(key); !inputs.empty()) {
         decoder_.Reset();
-        for (const model::Input& input : inputs) {
-            Add(input);
-        }
+        Add(inputs);
         return;
     }
     if (key >= 0x20 && key <= 0xFF) {
@@ -134,9 +138,7 @@ void KeyboardMouseInput::TakeEscape() {
         if (after > 0xFF) {
             if (std::vector<model::Input> inputs = KeyTranslator::FromAltKey(after);
                 !inputs.empty()) {
-                for (const model::Input& input : inputs) {
-                    Add(input);
-                }
+                Add(inputs);
                 return;
             }
         }
@@ -150,9 +152,7 @@ void KeyboardMouseInput::TakeEscape() {
         return;
     }
     if (std::vector<model::Input> inputs = KeyTranslator::FromAltKey(next); !inputs.empty()) {
-        for (const model::Input& input : inputs) {
-            Add(input);
-        }
+        Add(inputs);
         return;
     }
     // Escape followed by a key that has no Alt meaning: both count alone.

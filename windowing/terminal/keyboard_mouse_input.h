@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "key_source.h"
 #include "model.h"
@@ -79,7 +80,9 @@ private:
     void TakePaste();
     void TakeMouse();
     void TakeByte(unsigned char byte);
+    // Queues inputs that need no clipboard text.
     void Add(const model::Input& input);
+    void Add(const std::vector<model::Input>& inputs);
 
     KeySource& keys_;
     std::function<void()> draw_;
