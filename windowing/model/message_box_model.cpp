@@ -269,7 +269,7 @@ int MessageBoxModel::Show(WindowHandle owner, const char* text, const char* capt
     state.topLevels.push_back(handle);
     // One push button per answer, the first the default; each is a child
     // window whose id is its answer.
-    const std::vector<int> answers = window.box.buttons;
+    const std::vector<int>& answers = window.box.buttons;
     for (std::size_t i = 0; i < answers.size(); ++i) {
         ModelWindow& button = state.Create();
         button.kind = WindowKind::Button;
@@ -281,14 +281,13 @@ int MessageBoxModel::Show(WindowHandle owner, const char* text, const char* capt
                        (i == 0 ? platform::BS_DEFPUSHBUTTON : platform::BS_PUSHBUTTON);
         button.visible = true;
         button.text = ButtonLabel(answers[i]);
-        ModelWindow* box = Find(handle);
-        button.rect = ButtonRect(*box, static_cast<int>(i));
-        box->children.push_back(button.handle);
+        button.rect = ButtonRect(window, static_cast<int>(i));
+        window.children.push_back(button.handle);
     }
 
     // The owner is disabled first; then the box's default button takes the
     // focus, so the control that had it hears that the button took it.
-    const bool disabledOwner = Find(handle)->owner != nullptr && platform::IsWindowEnabled(owner);
+    const bool disabledOwner = window.owner != nullptr && platform::IsWindowEnabled(owner);
     if (disabledOwner) {
         platform::EnableWindow(owner, false);
     }
