@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Runs kestrel_in_tmux.sh with stand-ins for kestrel that take away what the
-# test drives, and checks that the test then ends at once and says why
-# instead of waiting out each step: one stand-in kills the tmux server, one
-# ends at once as a crash would. Each run must end within 30 seconds, half
-# of one step's time limit.
+# Runs a program's tmux test (kestrel_in_tmux.sh, tanager_in_tmux.sh) with
+# stand-ins for the program that take away what the test drives, and checks
+# that the test then ends at once and says why instead of waiting out each
+# step: one stand-in kills the tmux server, one ends at once as a crash
+# would. Each run must end within 30 seconds, half of one step's time limit.
 #
-# Usage: losing_the_terminal.sh PATH-TO-KESTREL_IN_TMUX.SH
+# Usage: losing_the_terminal.sh PATH-TO-TMUX-TEST PROGRAM-NAME
 set -uo pipefail
 
-test_script=${1:?usage: losing_the_terminal.sh PATH-TO-KESTREL_IN_TMUX.SH}
+usage="usage: losing_the_terminal.sh PATH-TO-TMUX-TEST PROGRAM-NAME"
+test_script=${1:?$usage}
+program=${2:?$usage}
 if ! command -v tmux >/dev/null 2>&1; then
     echo "SKIPPED: tmux is not installed (bash scripts/install-dependencies installs it)"
     exit 77
@@ -16,7 +18,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Outside a terminal both refuse to start, as kestrel does; inside tmux the
+# Outside a terminal both refuse to start; inside tmux the
 # first kills the server named in $TMUX ("socket,pid,session").
 cat >"$work/server-killer" <<'SCRIPT'
 #!/usr/bin/env bash
@@ -51,5 +53,5 @@ expect() {
 }
 
 expect server-killer "FAILED: the tmux server is gone"
-expect crasher "(kestrel has ended with status 134)"
+expect crasher "($program has ended with status 134)"
 exit $((failures > 0))
