@@ -285,3 +285,17 @@ void CompiledPicture::AnalyseElement(const ShortString& picture, int position) {
     cell.elementEnd = static_cast<std::int16_t>(std::min(k, end_));
     cell.closed = closed;
 }
+
+bool CompiledPicture::AppendFill(ShortString& text, int position) const {
+    if (position > Length() || FillCount(position) == 0) {
+        return false;
+    }
+    int k = position;
+    for (int left = FillCount(position); left > 0; --left) {
+        if (!text.Append(FillCharacter(k))) {
+            break;  // a full text takes nothing more
+        }
+        k = FillNext(k);
+    }
+    return true;
+}

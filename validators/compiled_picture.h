@@ -104,6 +104,10 @@ public:
         return fill_[static_cast<std::size_t>(position)].character;
     }
     int FillNext(int position) const { return fill_[static_cast<std::size_t>(position)].next; }
+    // Appends to text the literals filling puts where a match stopped at
+    // position, as many as it takes; false, with nothing appended, where
+    // filling puts none there (position past the picture included).
+    bool AppendFill(ShortString& text, int position) const;
 
     // Step charges. Finding the end of the element that starts at position
     // for the first time in a match walks its characters: WalkSteps is what

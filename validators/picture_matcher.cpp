@@ -68,15 +68,8 @@ PictureResult PictureMatcher::MatchWhole(bool fill) {
     if (r != PictureResult::Mismatch && r != PictureResult::BadPicture && j_ <= textLength_) {
         r = PictureResult::Mismatch;
     }
-    if (r == PictureResult::Incomplete && fill && !BudgetExhausted() && i_ <= picture_.Length() &&
-        picture_.FillCount(i_) > 0) {
-        int k = i_;
-        for (int left = picture_.FillCount(i_); left > 0; --left) {
-            if (!textString_.Append(picture_.FillCharacter(k))) {
-                break;  // a full text takes nothing more
-            }
-            k = picture_.FillNext(k);
-        }
+    if (r == PictureResult::Incomplete && fill && !BudgetExhausted() &&
+        picture_.AppendFill(textString_, i_)) {
         Restart();
         r = MatchAlternatives(PictureEnd());
     }

@@ -1249,35 +1249,19 @@ PictureResult Outward(PictureResult r) {
 }  // namespace
 
 PictureResult PictureProgram::MatchWhole(ShortString& text, bool fill) const {
-    if (!transitions_.empty()) {
+    if (Flattened()) {
         char* const characters = &text[1] - 1;
         int stop = 0;
         PictureResult r =
             RunAutomaton<true>(characters, static_cast<int>(text.Length()), true, stop);
-        if (r == PictureResult::Incomplete && fill && stop <= picture_->Length() &&
-            picture_->FillCount(stop) > 0) {
-            int k = stop;
-            for (int left = picture_->FillCount(stop); left > 0; --left) {
-                if (!text.Append(picture_->FillCharacter(k))) {
-                    break;  // a full text takes nothing more
-                }
-                k = picture_->FillNext(k);
-            }
+        if (r == PictureResult::Incomplete && fill && picture_->AppendFill(text, stop)) {
             r = RunAutomaton<true>(characters, static_cast<int>(text.Length()), false, stop);
         }
         return Outward(r);
     }
     Run run{&text[1] - 1, static_cast<int>(text.Length()), 1, 0};
     PictureResult r = Whole<true>(run);
-    if (r == PictureResult::Incomplete && fill && run.stop <= picture_->Length() &&
-        picture_->FillCount(run.stop) > 0) {
-        int k = run.stop;
-        for (int left = picture_->FillCount(run.stop); left > 0; --left) {
-            if (!text.Append(picture_->FillCharacter(k))) {
-                break;  // a full text takes nothing more
-            }
-            k = picture_->FillNext(k);
-        }
+    if (r == PictureResult::Incomplete && fill && picture_->AppendFill(text, run.stop)) {
         run.length = static_cast<int>(text.Length());
         run.j = 1;
         r = Alternatives<true>(0, topEnd_, run);
@@ -1286,7 +1270,7 @@ PictureResult PictureProgram::MatchWhole(ShortString& text, bool fill) const {
 }
 
 PictureResult PictureProgram::MatchCharacters(char* text, int length) const {
-    if (!transitions_.empty()) {
+    if (Flattened()) {
         int stop = 0;
         return Outward(RunAutomaton<true>(text, length, true, stop));
     }
@@ -1299,7 +1283,7 @@ PictureResult PictureProgram::MatchCharacters(char* text, int length) const {
 // both cases; any other character is written as itself), so reading the
 // text as it was gives every decision the match takes on the written one.
 PictureResult PictureProgram::MatchWithoutSpaces(const char* text, int length) const {
-    if (!transitions_.empty()) {
+    if (Flattened()) {
         int stop = 0;
         // read only: RunAutomaton<false> never writes
         return Outward(RunAutomaton<false>(const_cast<char*>(text), length, true, stop));
