@@ -8,58 +8,15 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "compiled_picture.h"
-#include "picture_matcher.h"
+#include "picture_comparison.h"
 #include "picture_validator.h"
 #include "random_picture_pairs.h"
 #include "reference_picture_matcher.h"
 
 namespace {
-
-std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0' ? std::strtoull(value, nullptr, 10) : fallback;
-}
-
-std::string Printable(const std::string& text) {
-    std::string shown;
-    for (const char c : text) {
-        if (c == '\'' || c == '\\' || static_cast<unsigned char>(c) < 0x20 ||
-            static_cast<unsigned char>(c) > 0x7e) {
-            static const char hex[] = "0123456789abcdef";
-            shown += "\\x";
-            shown += hex[(static_cast<unsigned char>(c) >> 4) & 0xf];
-            shown += hex[static_cast<unsigned char>(c) & 0xf];
-        } else {
-            shown += c;
-        }
-    }
-    return "'" + shown + "'";
-}
-
-struct Outcome {
-    PictureResult result;
-    std::string text;
-    std::size_t steps;
-};
-
-// The analysed matcher as PictureValidator::MatchPicture runs it, with the
-// steps it spent.
-Outcome MatchAnalysed(const CompiledPicture& picture, const std::string& text, bool fill) {
-    ShortString matched(text);
-    if (!picture.PassesSyntaxCheck()) {
-        return {PictureResult::BadPicture, matched.ToString(), 0};
-    }
-    if (matched.Empty()) {
-        return {PictureResult::Empty, matched.ToString(), 0};
-    }
-    PictureMatcher matcher(picture, matched);
-    const PictureResult result = matcher.MatchWhole(fill);
-    return {result, matched.ToString(), matcher.StepsSpent()};
-}
 
 TEST(PictureMatcherDifferentialTest, AgreesWithTheReferenceOnRandomPictures) {
     const std::uint64_t pairs = FromEnvironment("PICTURE_MATCHER_PAIRS", 20000);
@@ -80,7 +37,7 @@ TEST(PictureMatcherDifferentialTest, AgreesWithTheReferenceOnRandomPictures) {
             std::size_t expectedSteps = 0;
             const PictureResult expected = ReferenceMatchPicture(
                 picture.Empty() ? nullptr : &picture, expectedText, fill, &expectedSteps);
-            const Outcome analysed = MatchAnalysed(compiled, pair.text, fill);
+            const Interpreted analysed = Interpret(compiled, pair.text, fill);
             ShortString validated(pair.text);
             const PictureResult throughValidator = validator.MatchPicture(validated, fill);
 
@@ -153,7 +110,7 @@ TEST(PictureMatcherDifferentialTest, GivesUpAtTheSameStepAsTheReference) {
             std::size_t expectedSteps = 0;
             const PictureResult expected =
                 ReferenceMatchPicture(&picture, expectedText, fill, &expectedSteps);
-            const Outcome analysed = MatchAnalysed(CompiledPicture(picture), row.text, fill);
+            const Interpreted analysed = Interpret(CompiledPicture(picture), row.text, fill);
             EXPECT_EQ(expectedSteps, ReferencePictureMatcher::StepBudget);
             EXPECT_EQ(analysed.result, expected);
             EXPECT_EQ(analysed.text, expectedText.View());

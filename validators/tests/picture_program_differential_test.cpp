@@ -9,60 +9,16 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "compiled_picture.h"
-#include "picture_matcher.h"
+#include "picture_comparison.h"
 #include "picture_program.h"
 #include "picture_validator.h"
 #include "random_picture_pairs.h"
 
 namespace {
-
-std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0' ? std::strtoull(value, nullptr, 10) : fallback;
-}
-
-std::string Printable(const std::string& text) {
-    std::string shown;
-    for (const char c : text) {
-        if (c == '\'' || c == '\\' || static_cast<unsigned char>(c) < 0x20 ||
-            static_cast<unsigned char>(c) > 0x7e) {
-            static const char hex[] = "0123456789abcdef";
-            shown += "\\x";
-            shown += hex[(static_cast<unsigned char>(c) >> 4) & 0xf];
-            shown += hex[static_cast<unsigned char>(c) & 0xf];
-        } else {
-            shown += c;
-        }
-    }
-    return "'" + shown + "'";
-}
-
-struct Interpreted {
-    PictureResult result;
-    std::string text;
-    std::size_t steps;
-    bool exhausted;
-};
-
-// The interpreter as PictureValidator::MatchPicture ran it before pictures
-// were compiled.
-Interpreted Interpret(const CompiledPicture& picture, const std::string& text, bool fill) {
-    ShortString matched(text);
-    if (!picture.PassesSyntaxCheck()) {
-        return {PictureResult::BadPicture, matched.ToString(), 0, false};
-    }
-    if (matched.Empty()) {
-        return {PictureResult::Empty, matched.ToString(), 0, false};
-    }
-    PictureMatcher matcher(picture, matched);
-    const PictureResult result = matcher.MatchWhole(fill);
-    return {result, matched.ToString(), matcher.StepsSpent(), matcher.BudgetExhausted()};
-}
 
 // What the comparison saw, so that it can tell whether it proved anything.
 struct Seen {
