@@ -1278,10 +1278,13 @@ PictureResult PictureProgram::MatchCharacters(char* text, int length) const {
     return Outward(Whole<true>(run));
 }
 
-// Where the text holds no space, nothing a match writes changes which tests
-// a character passes (a letter changes only its case, and every test takes
-// both cases; any other character is written as itself), so reading the
-// text as it was gives every decision the match takes on the written one.
+// Reading the text as it was, never writing it, gives every decision the
+// match takes on the written text in two cases. Where the program is
+// Flattened, the automaton reads each character once, before it would
+// write there. Where the text holds no space, nothing a match writes
+// changes which tests a character passes (a letter changes only its case,
+// and every test takes both cases; any other character is written as
+// itself).
 PictureResult PictureProgram::MatchWithoutSpaces(const char* text, int length) const {
     if (Flattened()) {
         int stop = 0;

@@ -27,6 +27,10 @@
 // deterministic automaton: a state per point between two characters, a
 // transition per class of characters, each carrying what is stored, and a
 // loop over the text that takes one transition per character (Flattened).
+// It is not made where an optional group that took text and then rejects
+// a character has something after it (what follows reads that text
+// again), nor where it would grow past PictureAutomatonBuilder's limits
+// on its states, classes and transitions; the tree serves those.
 //
 // Only some pictures can be compiled (see Compile); PictureValidator keeps
 // the interpreter (picture_matcher.h) for the others.
