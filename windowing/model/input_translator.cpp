@@ -84,6 +84,22 @@ WindowHandle InputTranslator::KeyboardTarget() {
     return active;
 }
 
+bool InputTranslator::RouteKeyboardMessage(platform::Message& message) {
+    message.window = KeyboardTarget();
+    if (!TakesInput(message.window)) {
+        return false;
+    }
+    // With no window focused, the active window gets the keys as system keys.
+    if (message.window != State().focus) {
+        if (message.message == platform::WM_KEYDOWN) {
+            message.message = platform::WM_SYSKEYDOWN;
+        } else if (message.message == platform::WM_KEYUP) {
+            message.message = platform::WM_SYSKEYUP;
+        }
+    }
+    return true;
+}
+
 void InputTranslator::HandleKey(const Input& input) {
     const WindowHandle active = State().Active();
     const bool press = input.stroke != Input::Stroke::Release;

@@ -10,18 +10,8 @@ PumpResult MessagePump::PumpOne(platform::Message& message) {
     bool keyboard = false;
     while (std::optional<platform::Message> queued = state.queue.TakeMessage(&keyboard)) {
         if (keyboard) {
-            queued->window = InputTranslator::KeyboardTarget();
-            if (!InputTranslator::TakesInput(queued->window)) {
+            if (!InputTranslator::RouteKeyboardMessage(*queued)) {
                 continue;
-            }
-            // With no window focused, the active window gets the keys as
-            // system keys.
-            if (queued->window != state.focus) {
-                if (queued->message == platform::WM_KEYDOWN) {
-                    queued->message = platform::WM_SYSKEYDOWN;
-                } else if (queued->message == platform::WM_KEYUP) {
-                    queued->message = platform::WM_SYSKEYUP;
-                }
             }
             message = *queued;
             return PumpResult::Message;
