@@ -300,8 +300,13 @@ bool is_temporary_name(std::string_view entry, std::string_view prefix) {
     return true;
 }
 
-// Removes what interrupted writes left in `folder`; only called with the
-// lock held, when no other write of tanager's can be under way.
+// Removes what interrupted writes left in `folder`; called with the lock
+// held. A write under way holds a lock on its new file from its creation to
+// the write's end, and on the file it read, which its temporary name holds
+// after the exchange; so a temporary that cannot be locked at once is still
+// in use. The lock on the path's file alone does not show that: a writer
+// without the lock can rename a file that nobody holds over the path, and a
+// write that locks that file runs beside the one that locked the file before.
 void remove_stale_temporaries(const std::string& folder, const std::string& name) {
     DIR* listing = opendir(folder.c_str());
     if (listing == nullptr) {
@@ -314,8 +319,17 @@ void remove_stale_temporaries(const std::string& folder, const std::string& name
         }
         const std::string entry_path = folder + "/" + entry->d_name;
         struct stat status {};
-        if (lstat(entry_path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+        if (lstat(entry_path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+            continue;
+        }
+        // One that cannot even be opened goes as before.
+        const int descriptor =
+            open(entry_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+        if (descriptor < 0 || flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
             unlink(entry_path.c_str());
+        }
+        if (descriptor >= 0) {
+            close(descriptor);
         }
     }
     closedir(listing);
@@ -596,8 +610,13 @@ int win_ini_profile::write_profile_string(const char* section, const char* key, 
         if (descriptor < 0) {
             return 0;
         }
+        // Held until the write ends: once the new file stands at the path, a
+        // write that opens the path waits for this one to finish there, and
+        // no write takes the temporary for an interrupted write's.
+        const descriptor_holder new_file_lock(dup(descriptor));
         struct stat new_file {};
-        bool written = fstat(descriptor, &new_file) == 0;
+        bool written = new_file_lock.get() >= 0 && lock(new_file_lock.get()) &&
+                       fstat(descriptor, &new_file) == 0;
         if (file_exists) {
             // fchown clears set-user-ID and set-group-ID bits, so the mode
             // comes after it.

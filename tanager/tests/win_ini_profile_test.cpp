@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -672,6 +673,75 @@ TEST(WinIniProfile, KeepsTheFileOfAWriterWithoutTheLock) {
         EXPECT_EQ(read_file(path), r.after);
         EXPECT_EQ(folder_listing(folder.path()), "win.ini ");
     }
+}
+
+// A writer without the lock renames its file over the path just before the
+// exchange, so the exchange parks that file under the write's temporary name;
+// at that moment another tanager starts a write of its own.
+class raced_exchange_and_second_write : public win_ini_profile {
+public:
+    explicit raced_exchange_and_second_write(std::string file_path)
+        : win_ini_profile(file_path), file(std::move(file_path)) {}
+
+    bool new_file_was_locked = false;
+
+protected:
+    int rename_file(const char* from, const char* to, unsigned flags) override {
+        if (++calls != 1) {
+            return win_ini_profile::rename_file(from, to, flags);
+        }
+        write_file(file + ".other", "[other]\nx=1\n");
+        rename((file + ".other").c_str(), file.c_str());
+        const int result = win_ini_profile::rename_file(from, to, flags);
+        // The second write would wait for the file at the path; it runs only
+        // when nothing holds that file.
+        const int at_path = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        new_file_was_locked = flock(at_path, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        close(at_path);
+        if (!new_file_was_locked) {
+            const pid_t child = fork();
+            if (child == 0) {
+                win_ini_profile second(file);
+                std::_Exit(second.write_profile_string("q", "k", "v") != 0 ? 0 : 1);
+            }
+            waitpid(child, nullptr, 0);
+        }
+        return result;
+    }
+
+private:
+    std::string file;
+    int calls = 0;
+};
+
+TEST(WinIniProfile, AnotherWriteDuringTheExchangeKeepsTheParkedFile) {
+    temporary_folder folder;
+    const std::string path = folder.path() + "/win.ini";
+    write_file(path, "[p]\norientation=2\n");
+    raced_exchange_and_second_write profile(path);
+    EXPECT_NE(profile.write_profile_string("p", "orientation", "1"), 0);
+    EXPECT_TRUE(profile.new_file_was_locked);
+    EXPECT_EQ(read_file(path), "[other]\nx=1\n\n[p]\norientation=1\n");
+    EXPECT_EQ(folder_listing(folder.path()), "win.ini ");
+}
+
+// A temporary whose file another program holds locked is a write under way,
+// not what an interrupted write left; once free it goes with the next write.
+TEST(WinIniProfile, LeavesATemporaryThatIsInUse) {
+    temporary_folder folder;
+    const std::string path = folder.path() + "/win.ini";
+    const std::string in_use = folder.path() + "/.win.ini.tanager-abc123";
+    write_file(path, "[p]\norientation=2\n");
+    write_file(in_use, "a write under way");
+    const int held = open(in_use.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    win_ini_profile profile(path);
+    EXPECT_NE(profile.write_profile_string("p", "orientation", "1"), 0);
+    EXPECT_EQ(folder_listing(folder.path()), ".win.ini.tanager-abc123 win.ini ");
+    close(held);
+    EXPECT_NE(profile.write_profile_string("p", "orientation", "3"), 0);
+    EXPECT_EQ(read_file(path), "[p]\norientation=3\n");
+    EXPECT_EQ(folder_listing(folder.path()), "win.ini ");
 }
 
 // How the third program of the concurrency test writes.
