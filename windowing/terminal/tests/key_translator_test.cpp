@@ -11,10 +11,6 @@
 namespace terminal {
 namespace {
 
-std::string Describe(const std::vector<model::Input>& inputs) {
-    return DescribeInputs(inputs);
-}
-
 TEST(KeyTranslatorTest, MapsTerminalKeysToModelInputs) {
     struct Row {
         int key;
@@ -56,7 +52,7 @@ TEST(KeyTranslatorTest, MapsTerminalKeysToModelInputs) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.key);
-        EXPECT_EQ(Describe(KeyTranslator::FromKey(row.key)), row.expected);
+        EXPECT_EQ(DescribeInputs(KeyTranslator::FromKey(row.key)), row.expected);
     }
 }
 
@@ -79,7 +75,7 @@ TEST(KeyTranslatorTest, MapsTheKeyAfterEscapeToAlt) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.key);
-        EXPECT_EQ(Describe(KeyTranslator::FromAltKey(row.key)), row.expected);
+        EXPECT_EQ(DescribeInputs(KeyTranslator::FromAltKey(row.key)), row.expected);
     }
 }
 
@@ -136,7 +132,7 @@ TEST(KeyTranslatorTest, DecodesWholeEscapeSequences) {
         SCOPED_TRACE(row.sequence);
         const KeyTranslator::Sequence decoded = KeyTranslator::Decode(row.sequence);
         EXPECT_EQ(decoded.meaning, row.meaning);
-        EXPECT_EQ(Describe(decoded.inputs), row.keys);
+        EXPECT_EQ(DescribeInputs(decoded.inputs), row.keys);
     }
 }
 
@@ -164,7 +160,7 @@ TEST(KeyTranslatorTest, DecodesModifiedKeysByTheirNames) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Describe(KeyTranslator::FromKeyName(row.name)), row.expected);
+        EXPECT_EQ(DescribeInputs(KeyTranslator::FromKeyName(row.name)), row.expected);
     }
 }
 

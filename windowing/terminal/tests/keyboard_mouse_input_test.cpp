@@ -105,7 +105,7 @@ TEST(KeyboardMouseInputTest, TakesEscapeBeforeAKeyAsAlt) {
         {Bytes("\x1b\t"), "key27 key9"},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(DescribeInputs({}) + row.expected);
+        SCOPED_TRACE(row.expected);
         model::Reset();
         ScriptedKeys keys({row.codes});
         KeyboardMouseInput input(keys, nullptr);
