@@ -274,9 +274,9 @@ MessageResult EditControlModel::Procedure(WindowHandle handle, unsigned message,
     }
     // WM_SETTEXT notifies whatever it writes; any other message that may
     // change the text is told by its old value.
-    const bool mayChangeText = message != platform::WM_SETTEXT;
+    const bool setText = message == platform::WM_SETTEXT;
     std::string before;
-    if (mayChangeText) {
+    if (!setText) {
         before = window->text;
     }
     const MessageResult result = Handle(*window, message, word, value);
@@ -290,8 +290,7 @@ MessageResult EditControlModel::Procedure(WindowHandle handle, unsigned message,
         // The parent hears of every change of the text, and of a character
         // refused at the limit (then as if the text had changed too).
         const bool reached = still->edit.limitReached_;
-        if (!passedOn && (message == platform::WM_SETTEXT || reached ||
-                          (mayChangeText && still->text != before))) {
+        if (!passedOn && (setText || reached || still->text != before)) {
             if (reached) {
                 NotifyParent(*still, EN_MAXTEXT);
             }
