@@ -306,17 +306,19 @@ BENCHMARK(PictureConstruction)
     ->DenseRange(-1, std::size(worstCases) - 1, 1)
     ->Unit(benchmark::kMicrosecond);
 
+// The seven pictures of the comparison with PCRE2.
+const char* const seven[] = {"##:## {a,p}m",
+                             "(###) ###-####",
+                             "#[#]/#[#]/##[##]",
+                             "*#",
+                             "&*?",
+                             "[+,-]*#[.*#]",
+                             "#[#][#].#[#][#].#[#][#].#[#][#]"};
+
 // The share of pictures the compiler serves, and of those it runs as an
 // automaton: the benchmarks' seven and 500 random well-formed pictures (the
 // differential test's generator, seed 18).
 void PictureCompiledShare(benchmark::State& state) {
-    const char* const seven[] = {"##:## {a,p}m",
-                                 "(###) ###-####",
-                                 "#[#]/#[#]/##[##]",
-                                 "*#",
-                                 "&*?",
-                                 "[+,-]*#[.*#]",
-                                 "#[#][#].#[#][#].#[#][#].#[#][#]"};
     RandomPicturePairs generator(18);
     std::vector<std::string> random;
     for (int k = 0; k < 500; ++k) {
@@ -361,23 +363,14 @@ BENCHMARK(PictureCompiledShare)->Unit(benchmark::kMillisecond)->Iterations(3);
 // shapes of 40 characters (nested groups, nested repetitions of groups,
 // optional groups in a row); the mean and the slowest, in microseconds.
 void PictureConstructionUpTo40(benchmark::State& state) {
-    std::vector<std::string> pictures = {"##:## {a,p}m",
-                                         "(###) ###-####",
-                                         "#[#]/#[#]/##[##]",
-                                         "*#",
-                                         "&*?",
-                                         "[+,-]*#[.*#]",
-                                         "#[#][#].#[#][#].#[#][#].#[#][#]",
-                                         std::string(20, '{') + std::string(20, '}'),
-                                         std::string(20, '[') + std::string(20, ']'),
-                                         ReReading(4).substr(0, 40),
-                                         [] {
-                                             std::string chain;
-                                             while (chain.size() < 39) {
-                                                 chain += "[#]";
-                                             }
-                                             return chain;
-                                         }()};
+    std::string chain;  // optional groups in a row
+    while (chain.size() < 39) {
+        chain += "[#]";
+    }
+    std::vector<std::string> pictures(std::begin(seven), std::end(seven));
+    pictures.insert(pictures.end(), {std::string(20, '{') + std::string(20, '}'),
+                                     std::string(20, '[') + std::string(20, ']'),
+                                     ReReading(4).substr(0, 40), chain});
     RandomPicturePairs generator(18);
     for (int k = 0; k < 500; ++k) {
         pictures.push_back(generator.NextWellFormed().picture.substr(0, 40));
