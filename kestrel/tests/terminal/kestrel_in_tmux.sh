@@ -27,106 +27,10 @@ fi
 
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 work=$(mktemp -d)
-socket=$work/tmux.socket
+program=kestrel
+# shellcheck source=windowing/terminal/tests/tmux_harness.sh
+source "$(dirname "$0")/../../../windowing/terminal/tests/tmux_harness.sh"
 
-# One tmux server serves the whole run. Each case has a session of its own,
-# and beside them a keeper session stays from the first case to the last, so
-# ending a case never takes the server down under the next case's commands;
-# the server is also told not to exit when it has no session. The keeper ends
-# the server when this script is gone, however it ended.
-tmux_raw() { tmux -S "$socket" -f /dev/null "$@"; }
-server_answers() { tmux_raw show-options -s -v exit-empty >/dev/null 2>&1; }
-
-# Stops the whole run at once with the reason, also from inside a command
-# substitution or a pipeline: the message goes to the run's own output, and a
-# subshell tells the script itself to end.
-exec 3>&1
-abort() {
-    echo "FAILED: $*" >&3
-    echo "the run stopped here; $((${failures:-0} + 1)) check(s) failed" >&3
-    [ "$BASHPID" = "$$" ] || kill -USR1 "$$"
-    exit 1
-}
-trap 'exit 1' USR1
-
-# Every tmux command of the cases goes through here: when one fails because
-# the server no longer answers, nothing later can pass, so the run ends.
-tmux_() {
-    tmux_raw "$@" && return 0
-    local status=$?
-    server_answers || abort "the tmux server is gone (tmux $1 found no server on its socket)"
-    return $status
-}
-
-cleanup() {
-    tmux_raw kill-server >/dev/null 2>&1
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-tmux_raw new-session -d -s keeper -x 20 -y 5 \
-    "tail --pid=$$ -f /dev/null; tmux -S '$socket' kill-server" \; set -s exit-empty off ||
-    abort "tmux does not start a server"
-
-failures=0
-reason=
-fail() {
-    echo "FAILED: $*${reason:+ ($reason)}"
-    reason=
-    echo "--- screen:"
-    tmux_raw capture-pane -p -t kestrel 2>/dev/null
-    echo "---"
-    failures=$((failures + 1))
-}
-
-screen() { tmux_ capture-pane -p -t kestrel; }
-shows() {
-    local text
-    text=$(screen) || return 1
-    grep -Eq -- "$1" <<<"$text"
-}
-lacks() {
-    local text
-    text=$(screen) || return 1
-    ! grep -Eq -- "$1" <<<"$text"
-}
-
-# kestrel has ended and the screen is final: the shell's line after it shows.
-ended() { [ -s "$work/status" ] && shows "kestrel ended with status"; }
-
-# Polls until the command succeeds, for up to 60 seconds: kestrel may run
-# under the sanitizers on a busy machine. Gives up at once when nothing can
-# change any more, because kestrel has ended or its session is gone, and
-# leaves the reason for fail.
-wait_until() {
-    for _ in $(seq 1 600); do
-        "$@" && return 0
-        if ! screen >/dev/null; then
-            reason="kestrel's tmux session is gone"
-            return 1
-        fi
-        if ended; then
-            "$@" && return 0
-            reason="kestrel has ended with status $(cat "$work/status")"
-            return 1
-        fi
-        sleep 0.1
-    done
-    reason="not so within 60 seconds"
-    return 1
-}
-
-# Waits until the extended regular expression matches a line of the screen
-# (or, with "!", until no line matches).
-wait_for() {
-    if [ "$1" = "!" ]; then
-        wait_until lacks "$2"
-    else
-        wait_until shows "$1"
-    fi
-}
-
-keys() { tmux_ send-keys -t kestrel "$@"; }
 cursor() { tmux_ display-message -p -t kestrel '#{cursor_x},#{cursor_y}'; }
 cursor_is() { [ "$(cursor)" = "$1" ]; }
 
@@ -152,22 +56,6 @@ click_on() {
     read -r column row < <(locate "$1") || return 1
     tmux_ send-keys -t kestrel -l $'\e'"[<0;$((column + 1));$((row + 1))M"
     tmux_ send-keys -t kestrel -l $'\e'"[<0;$((column + 1));$((row + 1))m"
-}
-
-# Ends the current case's session and waits until its shell and kestrel are
-# gone, so that nothing of it writes into the next case's files.
-end_session() {
-    local shell_pid pid
-    tmux_ has-session -t kestrel 2>/dev/null || return 0
-    shell_pid=$(tmux_ display-message -p -t kestrel '#{pane_pid}')
-    tmux_ kill-session -t kestrel
-    for pid in "$shell_pid" $(cat "$work/pid" 2>/dev/null); do
-        for _ in $(seq 1 600); do
-            kill -0 "$pid" 2>/dev/null || continue 2
-            sleep 0.1
-        done
-        abort "the last case's kestrel or its shell did not end on SIGHUP"
-    done
 }
 
 # Starts kestrel in a session of its own; the shell around it notes its

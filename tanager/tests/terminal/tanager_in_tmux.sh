@@ -27,93 +27,9 @@ work=$(mktemp -d)
 prefix=$work/prefix
 win_ini=$prefix/drive_c/windows/win.ini
 mkdir -p "$prefix/drive_c/windows"
-socket=$work/tmux.socket
-
-# One tmux server serves the whole run. Each run of tanager has a session of
-# its own, and beside them a keeper session stays from the first run to the
-# last, so ending a run's session never takes the server down under the next
-# run's commands; the server is also told not to exit when it has no session.
-# The keeper ends the server when this script is gone, however it ended.
-tmux_raw() { tmux -S "$socket" -f /dev/null "$@"; }
-server_answers() { tmux_raw show-options -s -v exit-empty >/dev/null 2>&1; }
-
-# Stops the whole run at once with the reason, also from inside a command
-# substitution or a pipeline: the message goes to the run's own output, and a
-# subshell tells the script itself to end.
-exec 3>&1
-abort() {
-    echo "FAILED: $*" >&3
-    echo "the run stopped here; $((${failures:-0} + 1)) check(s) failed" >&3
-    [ "$BASHPID" = "$$" ] || kill -USR1 "$$"
-    exit 1
-}
-trap 'exit 1' USR1
-
-# Every tmux command of the cases goes through here: when one fails because
-# the server no longer answers, nothing later can pass, so the run ends.
-tmux_() {
-    tmux_raw "$@" && return 0
-    local status=$?
-    server_answers || abort "the tmux server is gone (tmux $1 found no server on its socket)"
-    return $status
-}
-
-cleanup() {
-    tmux_raw kill-server >/dev/null 2>&1
-    chmod -R u+w "$work" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-tmux_raw new-session -d -s keeper -x 20 -y 5 \
-    "tail --pid=$$ -f /dev/null; tmux -S '$socket' kill-server" \; set -s exit-empty off ||
-    abort "tmux does not start a server"
-
-failures=0
-reason=
-fail() {
-    echo "FAILED: $*${reason:+ ($reason)}"
-    reason=
-    echo "--- screen:"
-    tmux_raw capture-pane -p -t tanager 2>/dev/null
-    echo "---"
-    failures=$((failures + 1))
-}
-
-screen() { tmux_ capture-pane -p -t tanager; }
-shows() {
-    local text
-    text=$(screen) || return 1
-    grep -Eq -- "$1" <<<"$text"
-}
-
-# tanager has ended and the screen is final: the shell's line after it shows.
-ended() { [ -s "$work/status" ] && shows "tanager ended with status"; }
-
-# Polls until the command succeeds, for up to 60 seconds: tanager may run
-# under the sanitizers on a busy machine. Gives up at once when nothing can
-# change any more, because tanager has ended or its session is gone, and
-# leaves the reason for fail.
-wait_until() {
-    for _ in $(seq 1 600); do
-        "$@" && return 0
-        if ! screen >/dev/null; then
-            reason="tanager's tmux session is gone"
-            return 1
-        fi
-        if ended; then
-            "$@" && return 0
-            reason="tanager has ended with status $(cat "$work/status")"
-            return 1
-        fi
-        sleep 0.1
-    done
-    reason="not so within 60 seconds"
-    return 1
-}
-
-# Waits until the extended regular expression matches a line of the screen.
-wait_for() { wait_until shows "$1"; }
+program=tanager
+# shellcheck source=windowing/terminal/tests/tmux_harness.sh
+source "$(dirname "$0")/../../../windowing/terminal/tests/tmux_harness.sh"
 
 # The extended regular expression matches where bold reverse video starts
 # (after its leading blanks).
@@ -122,8 +38,6 @@ in_reverse() {
     text=$(tmux_ capture-pane -p -e -t tanager) || return 1
     grep -Eq -- $'\e''\[1;7m *'"$1" <<<"$text"
 }
-
-keys() { tmux_ send-keys -t tanager "$@"; }
 
 # Clicks the left mouse button on the first cell of the text, sent as the
 # terminal's SGR mouse report (which counts from 1).
@@ -139,22 +53,6 @@ click_on() {
         row=$((row + 1))
     done < <(screen)
     return 1
-}
-
-# Ends the last run's session and waits until its shell and tanager are gone,
-# so that nothing of it writes into the next run's files.
-end_session() {
-    local shell_pid pid
-    tmux_ has-session -t tanager 2>/dev/null || return 0
-    shell_pid=$(tmux_ display-message -p -t tanager '#{pane_pid}')
-    tmux_ kill-session -t tanager
-    for pid in "$shell_pid" $(cat "$work/pid" 2>/dev/null); do
-        for _ in $(seq 1 600); do
-            kill -0 "$pid" 2>/dev/null || continue 2
-            sleep 0.1
-        done
-        abort "the last run's tanager or its shell did not end on SIGHUP"
-    done
 }
 
 # Starts tanager in a session of its own on the prefix, noting the terminal's
