@@ -10,10 +10,6 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-char ToUpper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c;
-}
-
 // The characters that stop literal filling.
 bool IsSpecial(char c) {
     switch (c) {

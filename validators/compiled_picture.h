@@ -34,6 +34,12 @@ public:
         End,            // the position just past the picture
     };
 
+    // The upper case that pictures store and compare by: a to z become A to
+    // Z, every other character stays as it is.
+    static char ToUpper(char c) {
+        return static_cast<unsigned char>(c - 'a') <= 'z' - 'a' ? static_cast<char>(c - 0x20) : c;
+    }
+
     // For the kinds that match one character: which characters they take.
     enum class Test : std::uint8_t { Digit, Letter, Any, Literal };
 

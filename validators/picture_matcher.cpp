@@ -8,10 +8,6 @@ namespace {
 using Kind = CompiledPicture::Kind;
 using Test = CompiledPicture::Test;
 
-char ToUpper(char c) {
-    return static_cast<unsigned char>(c - 'a') <= 'z' - 'a' ? static_cast<char>(c - 0x20) : c;
-}
-
 // Whether an element that matches one character takes c.
 bool Accepts(const CompiledPicture::Cell& cell, char c) {
     const auto code = static_cast<unsigned char>(c);
@@ -21,7 +17,7 @@ bool Accepts(const CompiledPicture::Cell& cell, char c) {
 
 // What such an element stores for a character it took.
 char Stored(const CompiledPicture::Cell& cell, char c) {
-    return cell.storesOwn ? cell.character : cell.storesUpper ? ToUpper(c) : c;
+    return cell.storesOwn ? cell.character : cell.storesUpper ? CompiledPicture::ToUpper(c) : c;
 }
 
 // Whether storing it puts a literal in place of a space.
@@ -260,7 +256,7 @@ PictureResult PictureMatcher::MatchSequence(int scopeEnd) {
                 ++i_;
                 literal = &cells[i_];
             }
-            if (ToUpper(c) != literal->upper && c != ' ') {
+            if (CompiledPicture::ToUpper(c) != literal->upper && c != ' ') {
                 return PictureResult::Mismatch;
             }
             if (c == ' ' && literal->character != ' ') {
@@ -509,7 +505,7 @@ PictureResult PictureMatcher::RepeatOneCharacter(int elementStart, int count) {
         }
     } else if (element.storesUpper) {
         for (int k = 0; k < passes; ++k) {
-            text[k] = ToUpper(text[k]);
+            text[k] = CompiledPicture::ToUpper(text[k]);
         }
     }
     stepsLeft_ -= 2 * static_cast<std::size_t>(passes);

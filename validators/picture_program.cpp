@@ -13,10 +13,6 @@ using Op = PictureProgram::Op;
 using Store = PictureProgram::Store;
 using Test = PictureProgram::Test;
 
-char ToUpper(char c) {
-    return static_cast<unsigned char>(c - 'a') <= 'z' - 'a' ? static_cast<char>(c - 0x20) : c;
-}
-
 // The test as the analysis gives it: c passes when (c | fold) - low, as an
 // 8-bit number, is at most span, or when it is a space and spaceMatches.
 bool Passes(const Test& test, char c) {
@@ -26,7 +22,9 @@ bool Passes(const Test& test, char c) {
 }
 
 char StoredFor(const Test& test, char c) {
-    return test.store == Store::Own ? test.own : test.store == Store::Upper ? ToUpper(c) : c;
+    return test.store == Store::Own     ? test.own
+           : test.store == Store::Upper ? CompiledPicture::ToUpper(c)
+                                        : c;
 }
 
 // The tables of the five character classes, made once: digit, letter,
