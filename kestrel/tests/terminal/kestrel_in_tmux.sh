@@ -34,30 +34,6 @@ source "$(dirname "$0")/../../../windowing/terminal/tests/tmux_harness.sh"
 cursor() { tmux_ display-message -p -t kestrel '#{cursor_x},#{cursor_y}'; }
 cursor_is() { [ "$(cursor)" = "$1" ]; }
 
-# Prints the column and row (from 0) of the text's first appearance on the
-# screen, counting characters, not bytes.
-locate() {
-    local text=$1 row=0 line prefix
-    while IFS= read -r line; do
-        if [[ $line == *"$text"* ]]; then
-            prefix=${line%%"$text"*}
-            echo "${#prefix} $row"
-            return 0
-        fi
-        row=$((row + 1))
-    done < <(screen)
-    return 1
-}
-
-# Clicks the left mouse button on the first cell of the text, sent as the
-# terminal's SGR mouse report (which counts from 1).
-click_on() {
-    local column row
-    read -r column row < <(locate "$1") || return 1
-    tmux_ send-keys -t kestrel -l $'\e'"[<0;$((column + 1));$((row + 1))M"
-    tmux_ send-keys -t kestrel -l $'\e'"[<0;$((column + 1));$((row + 1))m"
-}
-
 # Starts kestrel in a session of its own; the shell around it notes its
 # process number, its standard error and, once its line is shown, its status;
 # the pane then stays until this script ends.

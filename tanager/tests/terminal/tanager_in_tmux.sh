@@ -39,22 +39,6 @@ in_reverse() {
     grep -Eq -- $'\e''\[1;7m *'"$1" <<<"$text"
 }
 
-# Clicks the left mouse button on the first cell of the text, sent as the
-# terminal's SGR mouse report (which counts from 1).
-click_on() {
-    local text=$1 row=0 line before
-    while IFS= read -r line; do
-        if [[ $line == *"$text"* ]]; then
-            before=${line%%"$text"*}
-            keys -l $'\e'"[<0;$((${#before} + 1));$((row + 1))M"
-            keys -l $'\e'"[<0;$((${#before} + 1));$((row + 1))m"
-            return 0
-        fi
-        row=$((row + 1))
-    done < <(screen)
-    return 1
-}
-
 # Starts tanager in a session of its own on the prefix, noting the terminal's
 # settings before and after it, its process number, its standard error and,
 # once its line is shown, its exit status; the pane then stays until this

@@ -5,10 +5,12 @@
 #
 # It keeps one tmux server for the whole run, stops the run at once with the
 # reason when the server is gone, and gives the tests their steps: fail,
-# screen, shows, lacks, ended, wait_until, wait_for, keys and end_session.
-# A step gives up at once when the program has ended or its session is gone.
+# screen, shows, lacks, ended, wait_until, wait_for, keys, locate, click_on
+# and end_session. A step gives up at once when the program has ended or its
+# session is gone.
 
-: "${program:?set by the test that sources the harness}" "${work:?set by the test that sources the harness}"
+: "${program:?set by the test that sources the harness}"
+: "${work:?set by the test that sources the harness}"
 socket=$work/tmux.socket
 
 # One tmux server serves the whole run. Each case has a session of its own,
@@ -111,6 +113,30 @@ wait_for() {
 }
 
 keys() { tmux_ send-keys -t "$program" "$@"; }
+
+# Prints the column and row (from 0) of the text's first appearance on the
+# screen, counting characters, not bytes.
+locate() {
+    local text=$1 row=0 line prefix
+    while IFS= read -r line; do
+        if [[ $line == *"$text"* ]]; then
+            prefix=${line%%"$text"*}
+            echo "${#prefix} $row"
+            return 0
+        fi
+        row=$((row + 1))
+    done < <(screen)
+    return 1
+}
+
+# Clicks the left mouse button on the first cell of the text, sent as the
+# terminal's SGR mouse report (which counts from 1).
+click_on() {
+    local column row
+    read -r column row < <(locate "$1") || return 1
+    keys -l $'\e'"[<0;$((column + 1));$((row + 1))M"
+    keys -l $'\e'"[<0;$((column + 1));$((row + 1))m"
+}
 
 # Ends the current case's session and waits until its shell and the program
 # are gone, so that nothing of it writes into the next case's files.
