@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,16 +35,13 @@ struct Seen {
 
 // Compares the validator with the interpreter on one picture and text:
 // MatchPicture with and without filling (result and text), CheckPartial and
-// CheckComplete. For a compiled picture the interpreter must also have
-// stayed within the program's bound on its steps.
+// CheckComplete. For a compiled picture (program: the validator's program,
+// compiled again from the same analysis for its bound; none where the
+// validator interprets) the interpreter must also have stayed within the
+// program's bound on its steps.
 void Compare(const std::string& pictureText, const CompiledPicture& compiled,
-             PictureValidator& validator, const std::string& text, Seen& seen) {
-    const PictureProgram* program = nullptr;
-    std::unique_ptr<const PictureProgram> own;
-    if (validator.Compiled()) {
-        own = PictureProgram::Compile(compiled);
-        program = own.get();
-    }
+             PictureValidator& validator, const PictureProgram* program, const std::string& text,
+             Seen& seen) {
     for (const bool fill : {false, true}) {
         const Interpreted expected = Interpret(compiled, text, fill);
         ShortString matched(text);
@@ -92,16 +90,18 @@ TEST(PictureProgramDifferentialTest, AgreesWithTheInterpreterOnRandomPictures) {
         const ShortString picture(pair.picture);
         const CompiledPicture compiled(picture);
         PictureValidator validator(picture, true);
+        const std::unique_ptr<const PictureProgram> program =
+            validator.Compiled() ? PictureProgram::Compile(compiled) : nullptr;
         ++(validator.Compiled() ? seen.compiledPictures : seen.interpretedPictures);
-        if (validator.Compiled() && PictureProgram::Compile(compiled)->Flattened()) {
+        if (program != nullptr && program->Flattened()) {
             ++seen.flattenedPictures;
         }
-        Compare(pair.picture, compiled, validator, pair.text, seen);
+        Compare(pair.picture, compiled, validator, program.get(), pair.text, seen);
         // The empty text, and the text cut short, now and then.
         if (n % 16 == 0) {
-            Compare(pair.picture, compiled, validator, "", seen);
-            Compare(pair.picture, compiled, validator, pair.text.substr(0, pair.text.size() / 2),
-                    seen);
+            Compare(pair.picture, compiled, validator, program.get(), "", seen);
+            Compare(pair.picture, compiled, validator, program.get(),
+                    pair.text.substr(0, pair.text.size() / 2), seen);
         }
     }
     auto count = [](std::uint64_t value) { return static_cast<unsigned long long>(value); };
@@ -156,13 +156,14 @@ TEST(PictureProgramDifferentialTest, AgreesOnEveryShortTextForTheBenchmarkPictur
         const ShortString picture(row.picture);
         const CompiledPicture compiled(picture);
         PictureValidator validator(picture, true);
-        EXPECT_TRUE(validator.Compiled());
-        EXPECT_EQ(PictureProgram::Compile(compiled)->Flattened(), row.flattened);
+        ASSERT_TRUE(validator.Compiled());
+        const std::unique_ptr<const PictureProgram> program = PictureProgram::Compile(compiled);
+        EXPECT_EQ(program->Flattened(), row.flattened);
         const std::string alphabet = row.alphabet;
         std::string text;
         // Every text in order of length, then of its characters.
         auto walk = [&](auto& self, std::size_t length) -> void {
-            Compare(row.picture, compiled, validator, text, seen);
+            Compare(row.picture, compiled, validator, program.get(), text, seen);
             if (length == 5) {
                 return;
             }
@@ -217,9 +218,10 @@ TEST(PictureProgramDifferentialTest, AutomatonAgreesWhereItsRunEnds) {
         const CompiledPicture compiled(picture);
         PictureValidator validator(picture, true);
         ASSERT_TRUE(validator.Compiled());
-        EXPECT_EQ(PictureProgram::Compile(compiled)->Flattened(), row.flattened);
+        const std::unique_ptr<const PictureProgram> program = PictureProgram::Compile(compiled);
+        EXPECT_EQ(program->Flattened(), row.flattened);
         for (const char* text : row.texts) {
-            Compare(row.picture, compiled, validator, text, seen);
+            Compare(row.picture, compiled, validator, program.get(), text, seen);
         }
     }
     EXPECT_EQ(seen.failures, 0);
