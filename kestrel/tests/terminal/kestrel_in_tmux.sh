@@ -28,8 +28,8 @@ fi
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 work=$(mktemp -d)
 program=kestrel
-# shellcheck source=windowing/terminal/tests/tmux_harness.sh
-source "$(dirname "$0")/../../../windowing/terminal/tests/tmux_harness.sh"
+# shellcheck source=testing/tmux_harness.sh
+source "$(dirname "$0")/../../../testing/tmux_harness.sh"
 
 cursor() { tmux_ display-message -p -t kestrel '#{cursor_x},#{cursor_y}'; }
 cursor_is() { [ "$(cursor)" = "$1" ]; }

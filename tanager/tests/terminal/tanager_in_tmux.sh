@@ -28,8 +28,8 @@ prefix=$work/prefix
 win_ini=$prefix/drive_c/windows/win.ini
 mkdir -p "$prefix/drive_c/windows"
 program=tanager
-# shellcheck source=windowing/terminal/tests/tmux_harness.sh
-source "$(dirname "$0")/../../../windowing/terminal/tests/tmux_harness.sh"
+# shellcheck source=testing/tmux_harness.sh
+source "$(dirname "$0")/../../../testing/tmux_harness.sh"
 
 # The extended regular expression matches where bold reverse video starts
 # (after its leading blanks).
