@@ -70,14 +70,15 @@ public:
     // looked at once more and renamed over. The new file keeps the old one's
     // owner, group and mode. A symbolic link stays and its target is
     // replaced. While holding the lock the write removes the temporary files
-    // that interrupted writes left behind. Answers 0, with the file unchanged
-    // and no temporary file left, when the file exists but cannot be read (as
-    // for reading: not a regular file, or too large), when the file or its
-    // folder is read-only (by its permission bits or for this user), when the
-    // folder is missing, when the path is a link that leads nowhere, when the
-    // owner or group cannot be kept, when any step of writing fails (a full
-    // disk, a file size limit), when the section lives in the registry, or
-    // when the file keeps changing under the write.
+    // that interrupted writes left behind (not one whose file a write under
+    // way holds locked, as each write holds its new file). Answers 0, with
+    // the file unchanged and no temporary file left, when the file exists
+    // but cannot be read (as for reading: not a regular file, or too large),
+    // when the file or its folder is read-only (by its permission bits or for
+    // this user), when the folder is missing, when the path is a link that
+    // leads nowhere, when the owner or group cannot be kept, when any step of
+    // writing fails (a full disk, a file size limit), when the section lives
+    // in the registry, or when the file keeps changing under the write.
     int write_profile_string(const char* section, const char* key, const char* value) override;
 
 protected:
