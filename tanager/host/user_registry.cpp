@@ -1,7 +1,8 @@
 #include "user_registry.h"
 
 #include <algorithm>
-#include <array>
+
+#include "windows_1252.h"
 
 namespace tanager {
 
@@ -31,19 +32,16 @@ int hex_digit(char c) {
     return -1;
 }
 
-// Windows-1252's characters 0x80 to 0x9F; 0 where the code page has none.
-constexpr std::array<char16_t, 32> windows_1252_high = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
+// The byte of `code` in Windows-1252, or '?' where the code page has none
+// (the C1 controls that stand for its five undefined bytes included).
 char to_windows_1252(char32_t code) {
     if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
         return static_cast<char>(code);
     }
-    for (std::size_t i = 0; i < windows_1252_high.size(); ++i) {
-        if (windows_1252_high[i] != 0 && windows_1252_high[i] == code) {
-            return static_cast<char>(0x80 + i);
+    for (unsigned byte = 0x80; byte <= 0x9F; ++byte) {
+        const char32_t character = windows_1252_character(static_cast<unsigned char>(byte));
+        if (character == code && character > 0x9F) {
+            return static_cast<char>(byte);
         }
     }
     return '?';
