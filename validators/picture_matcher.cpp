@@ -25,14 +25,6 @@ bool FillsSpace(const CompiledPicture::Cell& cell, char c) {
     return c == ' ' && cell.storesOwn && cell.character != ' ';
 }
 
-bool IsComplete(PictureResult r) {
-    return r == PictureResult::Complete || r == PictureResult::CompleteOpen;
-}
-
-bool IsIncomplete(PictureResult r) {
-    return r == PictureResult::Incomplete || r == PictureResult::IncompleteOpen;
-}
-
 bool Disjoint(const CompiledPicture::PositionSet& a, const CompiledPicture::PositionSet& b) {
     return ((a[0] & b[0]) | (a[1] & b[1]) | (a[2] & b[2]) | (a[3] & b[3])) == 0;
 }
@@ -72,13 +64,7 @@ PictureResult PictureMatcher::MatchWhole(bool fill) {
     if (BudgetExhausted()) {
         return PictureResult::Mismatch;
     }
-    if (r == PictureResult::CompleteOpen) {
-        return PictureResult::Complete;
-    }
-    if (r == PictureResult::IncompleteOpen) {
-        return PictureResult::Incomplete;
-    }
-    return r;
+    return Reported(r);
 }
 
 // Like an element's end, the end of an alternative within a scope is its end

@@ -83,14 +83,6 @@ constexpr std::int16_t OneOfEmpty = -2;
     return static_cast<char>(test.map[static_cast<unsigned char>(c)]);
 }
 
-bool IsComplete(PictureResult r) {
-    return r == PictureResult::Complete || r == PictureResult::CompleteOpen;
-}
-
-bool IsIncomplete(PictureResult r) {
-    return r == PictureResult::Incomplete || r == PictureResult::IncompleteOpen;
-}
-
 Test TestOf(const CompiledPicture::Cell& cell) {
     Test test;
     test.fold = cell.fold;
@@ -1232,20 +1224,6 @@ PictureResult PictureProgram::Whole(Run& run) const {
     return r;
 }
 
-namespace {
-
-PictureResult Outward(PictureResult r) {
-    if (r == PictureResult::CompleteOpen) {
-        return PictureResult::Complete;
-    }
-    if (r == PictureResult::IncompleteOpen) {
-        return PictureResult::Incomplete;
-    }
-    return r;
-}
-
-}  // namespace
-
 PictureResult PictureProgram::MatchWhole(ShortString& text, bool fill) const {
     if (Flattened()) {
         char* const characters = &text[1] - 1;
@@ -1255,7 +1233,7 @@ PictureResult PictureProgram::MatchWhole(ShortString& text, bool fill) const {
         if (r == PictureResult::Incomplete && fill && picture_->AppendFill(text, stop)) {
             r = RunAutomaton<true>(characters, static_cast<int>(text.Length()), false, stop);
         }
-        return Outward(r);
+        return Reported(r);
     }
     Run run{&text[1] - 1, static_cast<int>(text.Length()), 1, 0};
     PictureResult r = Whole<true>(run);
@@ -1264,16 +1242,16 @@ PictureResult PictureProgram::MatchWhole(ShortString& text, bool fill) const {
         run.j = 1;
         r = Alternatives<true>(0, topEnd_, run);
     }
-    return Outward(r);
+    return Reported(r);
 }
 
 PictureResult PictureProgram::MatchCharacters(char* text, int length) const {
     if (Flattened()) {
         int stop = 0;
-        return Outward(RunAutomaton<true>(text, length, true, stop));
+        return Reported(RunAutomaton<true>(text, length, true, stop));
     }
     Run run{text, length, 1, 0};
-    return Outward(Whole<true>(run));
+    return Reported(Whole<true>(run));
 }
 
 // Reading the text as it was, never writing it, gives every decision the
@@ -1287,8 +1265,8 @@ PictureResult PictureProgram::MatchWithoutSpaces(const char* text, int length) c
     if (Flattened()) {
         int stop = 0;
         // read only: RunAutomaton<false> never writes
-        return Outward(RunAutomaton<false>(const_cast<char*>(text), length, true, stop));
+        return Reported(RunAutomaton<false>(const_cast<char*>(text), length, true, stop));
     }
     Run run{const_cast<char*>(text), length, 1, 0};  // read only: Whole<false> never writes
-    return Outward(Whole<false>(run));
+    return Reported(Whole<false>(run));
 }

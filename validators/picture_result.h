@@ -17,3 +17,23 @@ enum class PictureResult : std::uint8_t {
     // element follows; literal filling is not done.
     IncompleteOpen = 6,
 };
+
+inline bool IsComplete(PictureResult r) {
+    return r == PictureResult::Complete || r == PictureResult::CompleteOpen;
+}
+
+inline bool IsIncomplete(PictureResult r) {
+    return r == PictureResult::Incomplete || r == PictureResult::IncompleteOpen;
+}
+
+// The answer as MatchPicture reports it: CompleteOpen as Complete,
+// IncompleteOpen as Incomplete, any other as it is.
+inline PictureResult Reported(PictureResult r) {
+    if (r == PictureResult::CompleteOpen) {
+        return PictureResult::Complete;
+    }
+    if (r == PictureResult::IncompleteOpen) {
+        return PictureResult::Incomplete;
+    }
+    return r;
+}

@@ -16,14 +16,6 @@ char ToUpper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c;
 }
 
-bool IsComplete(PictureResult r) {
-    return r == PictureResult::Complete || r == PictureResult::CompleteOpen;
-}
-
-bool IsIncomplete(PictureResult r) {
-    return r == PictureResult::Incomplete || r == PictureResult::IncompleteOpen;
-}
-
 constexpr int MaxCount = 65535;
 
 }  // namespace
