@@ -52,7 +52,8 @@ bool PictureValidator::CheckComplete(const ShortString& text) {
     // of those, not of the whole 256-byte text, serves it. A class that
     // replaces MatchPicture gets its own match on a copy, as always.
     // Without a space in the text, or where the program runs as an
-    // automaton, it need not even copy those.
+    // automaton, it need not even copy those: reading the text unwritten
+    // then takes the same decisions (MatchWithoutSpaces says why).
     if (program != nullptr && !text.Empty() && typeid(*this) == typeid(PictureValidator)) {
         const std::string_view view = text.View();
         const int length = static_cast<int>(view.size());
