@@ -2,12 +2,10 @@
 
 #include <memory>
 
-#include "picture_result.h"
+#include "picture/picture_engine.h"
+#include "picture/picture_result.h"
 #include "short_string.h"
 #include "validator.h"
-
-class CompiledPicture;
-class PictureProgram;
 
 // Checks a text against a picture: a pattern that says, position by position,
 // which characters may stand in the text, with optional parts, alternatives
@@ -21,11 +19,10 @@ class PictureProgram;
 // While the user types it accepts every text that can still grow into a
 // matching one and, when filling is on, appends the literal characters the
 // picture requires next. A finished value must match fully, or be empty.
-// How the matcher treats malformed pictures is told in picture_matcher.h.
-// The picture is analysed once, when the validator is made, and compiled
-// into a program that matches without the step budget wherever that gives
-// the interpreter's answers (picture_program.h); every check then runs the
-// program, or the interpreter walking the analysis.
+// How the matcher treats malformed pictures is told in
+// picture/picture_matcher.h. The picture is analysed once, when the
+// validator is made, and compiled wherever that gives the interpreter's
+// answers; every check then runs the form that PictureEngine chose.
 class PictureValidator : public Validator {
 public:
     // Keeps its own copy of picture (none when it is empty). Sets
@@ -62,15 +59,17 @@ public:
     // The validator's copy of the picture, or nullptr when it has none.
     const ShortString* Picture() const { return picture.get(); }
 
-    // Whether the checks run the compiled program rather than the
-    // interpreter (PictureProgram::Compile says for which pictures).
-    bool Compiled() const { return program != nullptr; }
+    // The form that serves the checks (PictureEngine::Choose says which);
+    // the interpreter when there is no picture.
+    PictureEngine::Form Form() const {
+        return engine ? engine->Chosen() : PictureEngine::Form::Interpreter;
+    }
+    // Whether that form is a compiled one rather than the interpreter.
+    bool Compiled() const { return Form() != PictureEngine::Form::Interpreter; }
 
 private:
     std::unique_ptr<ShortString> picture;
-    // The analysis of picture, made with it; none when there is no picture.
-    std::unique_ptr<const CompiledPicture> compiled;
-    // The picture compiled into a program that matches without the step
-    // budget, where that gives the interpreter's answers; none otherwise.
-    std::unique_ptr<const PictureProgram> program;
+    // The picture analysed and compiled, made with it; none when there is
+    // no picture.
+    std::unique_ptr<const PictureEngine> engine;
 };

@@ -11,9 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "compiled_picture.h"
 #include "filter_validator.h"
-#include "picture_program.h"
+#include "picture/picture_analysis.h"
 #include "picture_validator.h"
 #include "random_picture_pairs.h"
 #include "range_validator.h"
@@ -338,10 +337,9 @@ void PictureCompiledShare(benchmark::State& state) {
     }
     // Of those, the ones the program runs as an automaton.
     auto flattened = [](const char* picture) {
-        const ShortString text(picture);
-        const CompiledPicture compiled(text);
-        const std::unique_ptr<const PictureProgram> program = PictureProgram::Compile(compiled);
-        return program != nullptr && program->Flattened() ? 1.0 : 0.0;
+        return PictureValidator(ShortString(picture), true).Form() == PictureEngine::Form::Automaton
+                   ? 1.0
+                   : 0.0;
     };
     double sevenFlattened = 0;
     double randomFlattened = 0;

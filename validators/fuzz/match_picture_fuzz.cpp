@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ShortString copy = text;
     const PictureResult whole =
         ReferenceMatchPicture(picture.Empty() ? nullptr : &picture, copy, false);
-    const bool completeExpected = picture.Empty() || whole == PictureResult::Complete ||
-                                  whole == PictureResult::Empty;
+    const bool completeExpected =
+        picture.Empty() || whole == PictureResult::Complete || whole == PictureResult::Empty;
     if (validator.CheckComplete(text) != completeExpected) {
         __builtin_trap();  // the complete check disagrees with the reference
     }

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "picture_matcher.h"
+#include "picture/picture_matcher.h"
 #include "short_string.h"
 
 std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback) {
@@ -26,7 +26,7 @@ std::string Printable(const std::string& text) {
     return "'" + shown + "'";
 }
 
-Interpreted Interpret(const CompiledPicture& picture, const std::string& text, bool fill) {
+Interpreted Interpret(const PictureAnalysis& picture, const std::string& text, bool fill) {
     ShortString matched(text);
     if (!picture.PassesSyntaxCheck()) {
         return {PictureResult::BadPicture, matched.ToString(), 0, false};

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "compiled_picture.h"
-#include "picture_result.h"
+#include "picture/picture_analysis.h"
+#include "picture/picture_result.h"
 
 // What the picture comparisons (the differential tests) share: their
 // settings from the environment, texts shown in failures, and the
@@ -29,4 +29,4 @@ struct Interpreted {
 // The interpreter (picture_matcher.h) as PictureValidator::MatchPicture ran
 // it before pictures were compiled, with the steps it spent and whether its
 // budget ran out.
-Interpreted Interpret(const CompiledPicture& picture, const std::string& text, bool fill);
+Interpreted Interpret(const PictureAnalysis& picture, const std::string& text, bool fill);

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "compiled_picture.h"
+#include "picture/picture_analysis.h"
 #include "picture_comparison.h"
 #include "picture_validator.h"
 #include "random_picture_pairs.h"
@@ -30,7 +30,7 @@ TEST(PictureMatcherDifferentialTest, AgreesWithTheReferenceOnRandomPictures) {
     for (std::uint64_t n = 0; n < pairs && failures < 10; ++n) {
         const PicturePair pair = generator.Next();
         const ShortString picture(pair.picture);
-        const CompiledPicture compiled(picture);
+        const PictureAnalysis compiled(picture);
         PictureValidator validator(picture, true);
         for (const bool fill : {false, true}) {
             ShortString expectedText(pair.text);
@@ -110,7 +110,7 @@ TEST(PictureMatcherDifferentialTest, GivesUpAtTheSameStepAsTheReference) {
             std::size_t expectedSteps = 0;
             const PictureResult expected =
                 ReferenceMatchPicture(&picture, expectedText, fill, &expectedSteps);
-            const Interpreted analysed = Interpret(CompiledPicture(picture), row.text, fill);
+            const Interpreted analysed = Interpret(PictureAnalysis(picture), row.text, fill);
             EXPECT_EQ(expectedSteps, ReferencePictureMatcher::StepBudget);
             EXPECT_EQ(analysed.result, expected);
             EXPECT_EQ(analysed.text, expectedText.View());

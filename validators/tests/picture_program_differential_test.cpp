@@ -1,10 +1,10 @@
-// The compiled picture (picture_program.h) against the interpreter
-// (picture_matcher.h): PictureValidator runs the program wherever it
-// compiles a picture, and must answer, write and fill exactly as the
-// interpreter does, on random pictures and texts and on every short text
-// for the benchmarks' pictures. The number of random pairs is 20,000 unless
-// PICTURE_PROGRAM_PAIRS says otherwise (the benchmark build runs ten
-// million); PICTURE_PROGRAM_SEED replays another sequence.
+// The compiled forms (picture/picture_tree.h, picture/picture_automaton.h)
+// against the interpreter (picture/picture_matcher.h): PictureValidator runs
+// a compiled form wherever the engine chose one, and it must answer, write
+// and fill exactly as the interpreter does, on random pictures and texts and
+// on every short text for the benchmarks' pictures. The number of random
+// pairs is 20,000 unless PICTURE_PROGRAM_PAIRS says otherwise (the benchmark
+// build runs ten million); PICTURE_PROGRAM_SEED replays another sequence.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "compiled_picture.h"
+#include "picture/picture_analysis.h"
+#include "picture/picture_tree.h"
 #include "picture_comparison.h"
-#include "picture_program.h"
 #include "picture_validator.h"
 #include "random_picture_pairs.h"
 
@@ -39,8 +39,8 @@ struct Seen {
 // compiled again from the same analysis for its bound; none where the
 // validator interprets) the interpreter must also have stayed within the
 // program's bound on its steps.
-void Compare(const std::string& pictureText, const CompiledPicture& compiled,
-             PictureValidator& validator, const PictureProgram* program, const std::string& text,
+void Compare(const std::string& pictureText, const PictureAnalysis& compiled,
+             PictureValidator& validator, const PictureTree* program, const std::string& text,
              Seen& seen) {
     for (const bool fill : {false, true}) {
         const Interpreted expected = Interpret(compiled, text, fill);
@@ -88,12 +88,12 @@ TEST(PictureProgramDifferentialTest, AgreesWithTheInterpreterOnRandomPictures) {
     for (std::uint64_t n = 0; n < pairs && seen.failures < 10; ++n) {
         const PicturePair pair = generator.Next();
         const ShortString picture(pair.picture);
-        const CompiledPicture compiled(picture);
+        const PictureAnalysis compiled(picture);
         PictureValidator validator(picture, true);
-        const std::unique_ptr<const PictureProgram> program =
-            validator.Compiled() ? PictureProgram::Compile(compiled) : nullptr;
+        const std::unique_ptr<const PictureTree> program =
+            validator.Compiled() ? PictureTree::Compile(compiled) : nullptr;
         ++(validator.Compiled() ? seen.compiledPictures : seen.interpretedPictures);
-        if (program != nullptr && program->Flattened()) {
+        if (validator.Form() == PictureEngine::Form::Automaton) {
             ++seen.flattenedPictures;
         }
         Compare(pair.picture, compiled, validator, program.get(), pair.text, seen);
@@ -154,11 +154,11 @@ TEST(PictureProgramDifferentialTest, AgreesOnEveryShortTextForTheBenchmarkPictur
     for (const auto& row : rows) {
         SCOPED_TRACE(row.picture);
         const ShortString picture(row.picture);
-        const CompiledPicture compiled(picture);
+        const PictureAnalysis compiled(picture);
         PictureValidator validator(picture, true);
         ASSERT_TRUE(validator.Compiled());
-        const std::unique_ptr<const PictureProgram> program = PictureProgram::Compile(compiled);
-        EXPECT_EQ(program->Flattened(), row.flattened);
+        const std::unique_ptr<const PictureTree> program = PictureTree::Compile(compiled);
+        EXPECT_EQ(validator.Form() == PictureEngine::Form::Automaton, row.flattened);
         const std::string alphabet = row.alphabet;
         std::string text;
         // Every text in order of length, then of its characters.
@@ -215,11 +215,11 @@ TEST(PictureProgramDifferentialTest, AutomatonAgreesWhereItsRunEnds) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.picture);
         const ShortString picture(row.picture);
-        const CompiledPicture compiled(picture);
+        const PictureAnalysis compiled(picture);
         PictureValidator validator(picture, true);
         ASSERT_TRUE(validator.Compiled());
-        const std::unique_ptr<const PictureProgram> program = PictureProgram::Compile(compiled);
-        EXPECT_EQ(program->Flattened(), row.flattened);
+        const std::unique_ptr<const PictureTree> program = PictureTree::Compile(compiled);
+        EXPECT_EQ(validator.Form() == PictureEngine::Form::Automaton, row.flattened);
         for (const char* text : row.texts) {
             Compare(row.picture, compiled, validator, program.get(), text, seen);
         }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "picture_matcher.h"
+#include "picture/picture_matcher.h"
 #include "recording_message_box.h"
 
 namespace {
@@ -306,7 +306,7 @@ TEST(PictureMatcherTest, OrdinaryPicturesStayWellBelowTheStepBudget) {
         ShortString matched(row.text);
         EXPECT_EQ(validator.MatchPicture(matched, false), row.result);
 
-        const CompiledPicture picture{ShortString(row.picture)};
+        const PictureAnalysis picture{ShortString(row.picture)};
         ShortString text(row.text);
         PictureMatcher matcher(picture, text);
         static_cast<void>(matcher.MatchAlternatives(matcher.PictureEnd()));
@@ -328,7 +328,7 @@ TEST(PictureMatcherTest, SpendsAStepOnEveryCountDigit) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.picture);
-        const CompiledPicture picture{ShortString(row.picture)};
+        const PictureAnalysis picture{ShortString(row.picture)};
         ShortString text("5");
         PictureMatcher matcher(picture, text);
         EXPECT_EQ(matcher.MatchAlternatives(matcher.PictureEnd()), PictureResult::Complete);

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "picture_result.h"
+#include "picture/picture_result.h"
 #include "short_string.h"
 
 // The matcher as it was first written: it reads the picture text directly,

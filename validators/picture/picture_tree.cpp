@@ -1,4 +1,4 @@
-#include "picture_program.h"
+#include "picture_tree.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,10 +8,10 @@
 
 namespace {
 
-using Kind = CompiledPicture::Kind;
-using Op = PictureProgram::Op;
-using Store = PictureProgram::Store;
-using Test = PictureProgram::Test;
+using Kind = PictureAnalysis::Kind;
+using Op = PictureTree::Op;
+using Store = PictureTree::Store;
+using Test = PictureTree::Test;
 
 // The test as the analysis gives it: c passes when (c | fold) - low, as an
 // 8-bit number, is at most span, or when it is a space and spaceMatches.
@@ -23,7 +23,7 @@ bool Passes(const Test& test, char c) {
 
 char StoredFor(const Test& test, char c) {
     return test.store == Store::Own     ? test.own
-           : test.store == Store::Upper ? CompiledPicture::ToUpper(c)
+           : test.store == Store::Upper ? PictureAnalysis::ToUpper(c)
                                         : c;
 }
 
@@ -70,20 +70,17 @@ const std::int16_t* SharedTable(const Test& test) {
     return nullptr;
 }
 
-// In a group of one-character alternatives' table: an empty alternative
-// decides, taking nothing.
-constexpr std::int16_t OneOfEmpty = -2;
-
-// Matching looks both up in the test's table.
 [[gnu::always_inline]] inline bool Accepts(const Test& test, char c) {
-    return test.map[static_cast<unsigned char>(c)] >= 0;
+    return PictureTree::Accepts(test, c);
 }
 
 [[gnu::always_inline]] inline char Stored(const Test& test, char c) {
     return static_cast<char>(test.map[static_cast<unsigned char>(c)]);
 }
 
-Test TestOf(const CompiledPicture::Cell& cell) {
+constexpr std::int16_t OneOfEmpty = PictureTree::OneOfEmpty;
+
+Test TestOf(const PictureAnalysis::Cell& cell) {
     Test test;
     test.fold = cell.fold;
     test.low = cell.low;
@@ -113,7 +110,7 @@ Test EscapedTest(char character) {
 // The state of one match: the text, its length and the text position J; the
 // picture position where the text ran out, for an incomplete answer (the
 // interpreter's I then; literal filling starts there).
-struct PictureProgram::Run {
+struct PictureTree::Run {
     char* text;
     int length;
     int j;
@@ -124,9 +121,9 @@ struct PictureProgram::Run {
 // leaves to the interpreter. Positions and scope ends are those of the
 // interpreter: an element's end is the analysis's, and a group's
 // alternatives end at its closing bracket.
-class PictureProgramBuilder {
+class PictureTreeBuilder {
 public:
-    PictureProgramBuilder(PictureProgram& program, const CompiledPicture& picture)
+    PictureTreeBuilder(PictureTree& program, const PictureAnalysis& picture)
         : program_(program), picture_(picture) {}
 
     // Adds the alternatives from position up to scopeEnd as one contiguous
@@ -143,7 +140,7 @@ public:
                 // it, except that it takes a literal "]" or "}" as one
                 // character whatever the analysis says: such a picture is
                 // left to the interpreter.
-                const CompiledPicture::Cell& cell = picture_.At(k);
+                const PictureAnalysis::Cell& cell = picture_.At(k);
                 const int next = cell.elementEnd;
                 if (next <= k || next > scopeEnd || (cell.kind <= Kind::Literal && next != k + 1)) {
                     return false;
@@ -184,7 +181,7 @@ private:
         const auto firstNode = static_cast<std::uint16_t>(program_.nodes_.size());
         program_.nodes_.resize(program_.nodes_.size() + starts.size());
         {
-            PictureProgram::Alternative& alternative = program_.alternatives_[index];
+            PictureTree::Alternative& alternative = program_.alternatives_[index];
             alternative.firstNode = firstNode;
             alternative.endNode = static_cast<std::uint16_t>(program_.nodes_.size());
         }
@@ -198,8 +195,8 @@ private:
         // without count digits.
         bool restOptional = reachesScopeEnd;
         for (std::size_t n = starts.size(); n-- > 0;) {
-            PictureProgram::Node& node = program_.nodes_[firstNode + n];
-            const CompiledPicture::Cell& cell = picture_.At(starts[n]);
+            PictureTree::Node& node = program_.nodes_[firstNode + n];
+            const PictureAnalysis::Cell& cell = picture_.At(starts[n]);
             const bool passedOver = cell.kind == Kind::OptionalGroup ||
                                     (cell.kind == Kind::Repeat && cell.countDigits == 0);
             restOptional = restOptional && passedOver;
@@ -207,11 +204,11 @@ private:
         }
         int chars = 0;
         for (std::size_t n = starts.size(); n-- > 0;) {
-            PictureProgram::Node& node = program_.nodes_[firstNode + n];
+            PictureTree::Node& node = program_.nodes_[firstNode + n];
             chars = node.op == Op::Char ? std::min(chars + 1, 255) : 0;
             node.chars = static_cast<std::uint8_t>(chars);
         }
-        PictureProgram::Alternative& alternative = program_.alternatives_[index];
+        PictureTree::Alternative& alternative = program_.alternatives_[index];
         if (!starts.empty() && program_.nodes_[firstNode].op == Op::Char) {
             alternative.firstIsChar = true;
             alternative.first = program_.nodes_[firstNode].test;
@@ -221,9 +218,9 @@ private:
 
     // Whether the alternative can complete without taking text.
     bool MayTakeNothing(std::size_t index) const {
-        const PictureProgram::Alternative& alternative = program_.alternatives_[index];
+        const PictureTree::Alternative& alternative = program_.alternatives_[index];
         for (std::uint16_t n = alternative.firstNode; n < alternative.endNode; ++n) {
-            const PictureProgram::Node& node = program_.nodes_[n];
+            const PictureTree::Node& node = program_.nodes_[n];
             bool nothing = false;
             switch (node.op) {
                 case Op::Char:
@@ -253,8 +250,8 @@ private:
 
     // The element from position to end, within a scope ending at scopeEnd.
     bool Element(int position, int end, int scopeEnd, std::size_t index) {
-        const CompiledPicture::Cell& cell = picture_.At(position);
-        PictureProgram::Node node;
+        const PictureAnalysis::Cell& cell = picture_.At(position);
+        PictureTree::Node node;
         node.position = static_cast<std::int16_t>(position);
         if (cell.kind <= Kind::Literal) {
             node.op = Op::Char;
@@ -270,7 +267,7 @@ private:
             if (elementStart >= scopeEnd) {
                 return false;
             }
-            const CompiledPicture::Cell& element = picture_.At(elementStart);
+            const PictureAnalysis::Cell& element = picture_.At(elementStart);
             if (element.kind <= Kind::Literal && end == elementStart + 1) {
                 node.test = TestOf(element);
             } else if (element.kind == Kind::Escape && elementStart + 1 < scopeEnd &&
@@ -293,7 +290,7 @@ private:
                 // hold no literal but the space.
                 bool fillsSpaces = false;
                 for (std::size_t n = nodesBefore; n < program_.nodes_.size(); ++n) {
-                    const PictureProgram::Node& inner = program_.nodes_[n];
+                    const PictureTree::Node& inner = program_.nodes_[n];
                     if (inner.op == Op::Repeat || inner.op == Op::RepeatGroup) {
                         return false;
                     }
@@ -333,7 +330,7 @@ private:
             node.endAlternative = last;
             bool oneCharacter = true;
             for (std::uint16_t a = first; a < last; ++a) {
-                const PictureProgram::Alternative& alternative = program_.alternatives_[a];
+                const PictureTree::Alternative& alternative = program_.alternatives_[a];
                 const int length = alternative.endNode - alternative.firstNode;
                 oneCharacter =
                     oneCharacter && (length == 0 || (length == 1 && alternative.firstIsChar));
@@ -353,472 +350,17 @@ private:
         return true;
     }
 
-    PictureProgram& program_;
-    const CompiledPicture& picture_;
+    PictureTree& program_;
+    const PictureAnalysis& picture_;
 };
 
-// The tree flattened into a deterministic automaton. It serves a picture
-// whose whole is one alternative of characters, one-character groups,
-// repetitions of one character and groups (optional or not) of one
-// alternative of those. There the program decides every step from the one
-// character at J alone: a character test, a one-character group and a
-// repetition's pass take it or pass it on untouched (to the next element,
-// with nothing written), and a group is left only at its end or where one
-// of its elements rejects the character. One case re-reads text: an
-// optional group that took characters and then rejects one puts J back
-// where it began; the automaton serves such a picture only where nothing
-// follows the group, so that the match then ends with text left over (a
-// Mismatch, or after filling the second match's CompleteOpen), whatever
-// it would read again. Every other read of a character is its only one,
-// before anything is written there, so the automaton reads each character
-// once, writes what the program writes and stops where it stops.
-//
-// The states are the points between two characters: the element about to
-// be tried (and the group's, when inside one), the marks of the sequences
-// (the program's mark: Empty, Incomplete or IncompleteOpen), whether the
-// group took text yet, and the passes of a counted repetition done or a
-// repetition without count under way. Step runs the program's rules from a
-// point on one character up to the point after it; End runs them on a
-// text that ends there. Characters that every test of the picture treats
-// alike (and that are letters or not alike) share a class, and one
-// character of each class stands for it.
-class PictureAutomatonBuilder {
-public:
-    explicit PictureAutomatonBuilder(PictureProgram& program) : program_(program) {}
-
-    void Build() {
-        if (program_.topEnd_ != 1) {
-            return;
-        }
-        const PictureProgram::Alternative& top = program_.alternatives_[0];
-        // A picture of characters alone is left to the tree: its run of
-        // characters tests them independently of one another, where the
-        // automaton waits for each transition before it can look up the
-        // next (measured: 1.3 against 1.9 times PCRE2 for the phone
-        // number's typing check).
-        bool charactersOnly = true;
-        for (std::uint16_t n = top.firstNode; n < top.endNode; ++n) {
-            charactersOnly = charactersOnly && program_.nodes_[n].op == Op::Char;
-        }
-        if (charactersOnly) {
-            return;
-        }
-        for (std::uint16_t n = top.firstNode; n < top.endNode; ++n) {
-            const PictureProgram::Node& node = program_.nodes_[n];
-            if (node.op == Op::RepeatGroup) {
-                return;
-            }
-            if (node.op == Op::Group || node.op == Op::OptionalGroup) {
-                if (node.endAlternative - node.firstAlternative != 1) {
-                    return;
-                }
-                const PictureProgram::Alternative& inner =
-                    program_.alternatives_[node.firstAlternative];
-                for (std::uint16_t m = inner.firstNode; m < inner.endNode; ++m) {
-                    const Op op = program_.nodes_[m].op;
-                    if (op != Op::Char && op != Op::OneOf && op != Op::Repeat) {
-                        return;
-                    }
-                }
-            }
-        }
-        // About a state for each element, one for each pass of a counted
-        // repetition: a first guess, to give up early on what will not fit.
-        std::size_t estimate = 1;
-        for (const PictureProgram::Node& node : program_.nodes_) {
-            estimate += node.op == Op::Repeat && node.count > 0 ? node.count : 1;
-        }
-        if (estimate > 2 * MaxStates || !MakeClasses() ||
-            estimate * static_cast<std::size_t>(classes_) > 2 * MaxTransitions) {
-            return;
-        }
-        std::vector<Point> points{Point{}};
-        std::vector<std::uint32_t> transitions;
-        const std::size_t width = std::size_t{1} << program_.classShift_;
-        points.reserve(MaxStates);
-        transitions.reserve(width * std::min(MaxStates, MaxTransitions / classes_ + 1));
-        for (std::size_t s = 0; s < points.size(); ++s) {
-            transitions.resize((s + 1) * width, PictureProgram::MismatchRow);
-            for (int k = 0; k < classes_; ++k) {
-                const char c = static_cast<char>(representative_[static_cast<std::size_t>(k)]);
-                Point next = points[s];
-                const Test* store = nullptr;
-                const Outcome outcome = Step(next, c, store);
-                std::uint32_t row = 0;
-                if (outcome == Outcome::Refuse) {
-                    return;
-                }
-                if (outcome == Outcome::Mismatch) {
-                    row = PictureProgram::MismatchRow;
-                } else if (outcome == Outcome::Leftover) {
-                    row = PictureProgram::LeftoverRow;
-                } else {
-                    const std::size_t index = Find(points, next);
-                    if (index == points.size()) {
-                        if (points.size() >= MaxStates ||
-                            (points.size() + 1) * static_cast<std::size_t>(classes_) >
-                                MaxTransitions) {
-                            return;
-                        }
-                        points.push_back(next);
-                    }
-                    row = static_cast<std::uint32_t>(index << program_.classShift_);
-                    // What is stored: the character itself, its upper case
-                    // (a letter's class), or the picture's own character.
-                    std::uint32_t keep = 0xFF;
-                    std::uint32_t put = 0;
-                    if (store->store == Store::Own) {
-                        keep = 0;
-                        put = static_cast<unsigned char>(store->own);
-                    } else if (store->store == Store::Upper &&
-                               letter_[static_cast<std::size_t>(k)]) {
-                        keep = 0xDF;
-                    }
-                    row |= keep << 16 | put << 24;
-                }
-                transitions[s * width + static_cast<std::size_t>(k)] = row;
-            }
-        }
-        std::vector<PictureResult> results;
-        std::vector<std::int16_t> stops;
-        for (const Point& point : points) {
-            int stop = 0;
-            const PictureResult r = End(point, stop);
-            if (r == PictureResult::Empty && &point != &points.front()) {
-                return;  // never: only the start has an Empty mark
-            }
-            results.push_back(r);
-            stops.push_back(static_cast<std::int16_t>(stop));
-        }
-        program_.transitions_ = std::move(transitions);
-        program_.endResult_ = std::move(results);
-        program_.endStop_ = std::move(stops);
-    }
-
-private:
-    // Beyond these (a long counted repetition, many different literals)
-    // the automaton would cost more to make than it saves, and the tree
-    // serves: making it stays within a few microseconds.
-    static constexpr std::size_t MaxStates = 64;
-    static constexpr std::size_t MaxClasses = 12;
-    static constexpr std::size_t MaxTransitions = 128;
-
-    // A point between two characters. inner < 0 outside a group; pass
-    // counts the passes of a counted repetition done, starred that a
-    // repetition without count took a character (both of the element at
-    // the innermost level).
-    struct Point {
-        std::int16_t outer = 0;
-        std::int16_t inner = -1;
-        PictureResult outerMark = PictureResult::Empty;
-        PictureResult innerMark = PictureResult::Empty;
-        std::uint16_t pass = 0;
-        bool starred = false;
-        bool took = false;  // the group took text
-        bool operator==(const Point&) const = default;
-    };
-    // The point's index in points, or points.size() for a new one; the
-    // points reached most recently are looked at first.
-    static std::size_t Find(const std::vector<Point>& points, const Point& point) {
-        for (std::size_t k = points.size(); k-- > 0;) {
-            if (points[k] == point) {
-                return k;
-            }
-        }
-        return points.size();
-    }
-    enum class Outcome { Next, Mismatch, Leftover, Refuse };
-    // What one element does with a character.
-    enum class Act { Take, Stay, Pass, Fail };
-
-    // The element's answer to c: Take it and go on to the next element,
-    // take it and Stay at this one, Pass it on untouched (mark: the mark
-    // the sequence then has), or Fail.
-    Act Element(const PictureProgram::Node& node, const Point& point, char c, PictureResult& mark,
-                const Test*& store) const {
-        switch (node.op) {
-            case Op::Char:
-                if (Accepts(node.test, c)) {
-                    store = &node.test;
-                    return Act::Take;
-                }
-                return Act::Fail;
-            case Op::OneOf:
-                for (std::uint16_t a = node.firstAlternative; a < node.endAlternative; ++a) {
-                    const PictureProgram::Alternative& one = program_.alternatives_[a];
-                    if (!one.firstIsChar) {
-                        mark = PictureResult::Incomplete;
-                        return Act::Pass;
-                    }
-                    if (Accepts(one.first, c)) {
-                        store = &one.first;
-                        return Act::Take;
-                    }
-                }
-                if (node.count != 0) {
-                    mark = PictureResult::IncompleteOpen;
-                    return Act::Pass;
-                }
-                return Act::Fail;
-            case Op::Repeat:
-                if (node.count > 0) {
-                    if (!Accepts(node.test, c)) {
-                        return Act::Fail;
-                    }
-                    store = &node.test;
-                    return point.pass + 1 < node.count ? Act::Stay : Act::Take;
-                }
-                if (Accepts(node.test, c)) {
-                    store = &node.test;
-                    return Act::Stay;
-                }
-                mark = PictureResult::IncompleteOpen;
-                return Act::Pass;
-            default:
-                return Act::Fail;
-        }
-    }
-
-    const PictureProgram::Alternative& Top() const { return program_.alternatives_[0]; }
-    const PictureProgram::Node& OuterNode(const Point& point) const {
-        return program_.nodes_[Top().firstNode + static_cast<std::size_t>(point.outer)];
-    }
-    int OuterCount() const { return Top().endNode - Top().firstNode; }
-    const PictureProgram::Alternative& Inner(const Point& point) const {
-        return program_.alternatives_[OuterNode(point).firstAlternative];
-    }
-
-    // Leaves the group at the outer element: with r, the group's answer.
-    static void LeaveGroup(Point& point, PictureResult r) {
-        point.outerMark = r == PictureResult::CompleteOpen ? PictureResult::IncompleteOpen
-                                                           : PictureResult::Incomplete;
-        ++point.outer;
-        point.inner = -1;
-        point.innerMark = PictureResult::Empty;
-        point.took = false;
-    }
-
-    Outcome Step(Point& point, char c, const Test*& store) const {
-        for (;;) {
-            if (point.inner >= 0) {
-                const PictureProgram::Alternative& inner = Inner(point);
-                if (point.inner == inner.endNode - inner.firstNode) {
-                    LeaveGroup(point, point.innerMark == PictureResult::IncompleteOpen
-                                          ? PictureResult::CompleteOpen
-                                          : PictureResult::Complete);
-                    continue;
-                }
-                const PictureProgram::Node& node =
-                    program_.nodes_[inner.firstNode + static_cast<std::size_t>(point.inner)];
-                PictureResult mark = point.innerMark;
-                switch (Element(node, point, c, mark, store)) {
-                    case Act::Take:
-                        ++point.inner;
-                        point.innerMark = PictureResult::Incomplete;
-                        point.pass = 0;
-                        point.starred = false;
-                        point.took = true;
-                        return Outcome::Next;
-                    case Act::Stay:
-                        Stay(point, node);
-                        point.took = true;
-                        return Outcome::Next;
-                    case Act::Pass:
-                        ++point.inner;
-                        point.innerMark = mark;
-                        point.pass = 0;
-                        point.starred = false;
-                        continue;
-                    case Act::Fail:
-                        if (OuterNode(point).op == Op::Group) {
-                            return Outcome::Mismatch;
-                        }
-                        if (!point.took) {
-                            LeaveGroup(point, PictureResult::CompleteOpen);
-                            point.pass = 0;
-                            point.starred = false;
-                            continue;
-                        }
-                        // J back at the group's start, read again by what
-                        // follows: served only when nothing does.
-                        return point.outer + 1 == OuterCount() ? Outcome::Leftover
-                                                               : Outcome::Refuse;
-                }
-            }
-            if (point.outer == OuterCount()) {
-                return Outcome::Leftover;
-            }
-            const PictureProgram::Node& node = OuterNode(point);
-            if (node.op == Op::Group || node.op == Op::OptionalGroup) {
-                point.inner = 0;
-                point.innerMark = PictureResult::Empty;
-                point.took = false;
-                continue;
-            }
-            PictureResult mark = point.outerMark;
-            switch (Element(node, point, c, mark, store)) {
-                case Act::Take:
-                    ++point.outer;
-                    point.outerMark = PictureResult::Incomplete;
-                    point.pass = 0;
-                    point.starred = false;
-                    return Outcome::Next;
-                case Act::Stay:
-                    Stay(point, node);
-                    return Outcome::Next;
-                case Act::Pass:
-                    ++point.outer;
-                    point.outerMark = mark;
-                    point.pass = 0;
-                    point.starred = false;
-                    continue;
-                case Act::Fail:
-                    return Outcome::Mismatch;
-            }
-        }
-    }
-
-    // Within a repetition: one pass more, the marks before it no longer
-    // matter (they are set when the repetition ends).
-    static void Stay(Point& point, const PictureProgram::Node& node) {
-        if (node.count > 0) {
-            ++point.pass;
-        } else {
-            point.starred = true;
-        }
-        (point.inner >= 0 ? point.innerMark : point.outerMark) = PictureResult::Empty;
-    }
-
-    // The program's answer when the text ends at the point (Sequence's
-    // check of J against the length, and what the groups make of it).
-    PictureResult End(Point point, int& stop) const {
-        for (;;) {
-            const bool inGroup = point.inner >= 0;
-            const PictureProgram::Alternative& sequence = inGroup ? Inner(point) : Top();
-            const int index = inGroup ? point.inner : point.outer;
-            const int count = sequence.endNode - sequence.firstNode;
-            PictureResult& mark = inGroup ? point.innerMark : point.outerMark;
-            if (index < count) {
-                const PictureProgram::Node& node =
-                    program_.nodes_[sequence.firstNode + static_cast<std::size_t>(index)];
-                if (point.starred) {
-                    // The repetition ends with the text.
-                    point.starred = false;
-                    mark = PictureResult::IncompleteOpen;
-                    ++(inGroup ? point.inner : point.outer);
-                    continue;
-                }
-                if (point.pass > 0) {
-                    stop = node.elementStart;
-                    return PictureResult::Incomplete;
-                }
-            }
-            PictureResult r;
-            if (index == count) {
-                r = mark == PictureResult::IncompleteOpen ? PictureResult::CompleteOpen
-                                                          : PictureResult::Complete;
-            } else {
-                const PictureProgram::Node& node =
-                    program_.nodes_[sequence.firstNode + static_cast<std::size_t>(index)];
-                if (!IsIncomplete(mark)) {
-                    return mark;
-                }
-                if (!node.restOptional) {
-                    stop = node.position;
-                    return mark;
-                }
-                r = PictureResult::CompleteOpen;
-            }
-            if (!inGroup) {
-                return r;
-            }
-            LeaveGroup(point, r);
-        }
-    }
-
-    // The classes: characters with the same answer from every table the
-    // picture's tests use, letters apart from the rest.
-    bool MakeClasses() {
-        std::vector<const std::int16_t*> maps;
-        auto add = [&maps](const std::int16_t* map) {
-            if (map != nullptr && std::find(maps.begin(), maps.end(), map) == maps.end()) {
-                maps.push_back(map);
-            }
-        };
-        for (const PictureProgram::Node& node : program_.nodes_) {
-            if (node.op == Op::Char || node.op == Op::Repeat) {
-                add(node.test.map);
-            }
-        }
-        for (const PictureProgram::Alternative& alternative : program_.alternatives_) {
-            if (alternative.firstIsChar) {
-                add(alternative.first.map);
-            }
-        }
-        if (maps.size() > 63) {
-            return false;
-        }
-        // Each character's answers as bits, the letter's bit the highest
-        // (map by map, a loop the compiler runs on many characters at once).
-        std::array<std::uint64_t, 256> answers{};
-        for (std::size_t m = 0; m < maps.size(); ++m) {
-            const std::int16_t* const map = maps[m];
-            for (std::size_t c = 0; c < 256; ++c) {
-                answers[c] |= static_cast<std::uint64_t>(map[c] >= 0) << m;
-            }
-        }
-        for (int c = 'A'; c <= 'z'; ++c) {
-            if (c <= 'Z' || c >= 'a') {
-                answers[static_cast<std::size_t>(c)] |= std::uint64_t{1} << 63;
-            }
-        }
-        std::array<std::uint64_t, MaxClasses> classAnswers{};
-        std::array<std::uint8_t, 256> classOf{};
-        int classes = 0;
-        for (int c = 0; c < 256; ++c) {
-            const std::uint64_t bits = answers[static_cast<std::size_t>(c)];
-            // Neighbours mostly share a class: the previous one's first.
-            int found = c > 0 ? classOf[static_cast<std::size_t>(c - 1)] : 0;
-            if (found >= classes || classAnswers[static_cast<std::size_t>(found)] != bits) {
-                found = 0;
-            }
-            while (found < classes && classAnswers[static_cast<std::size_t>(found)] != bits) {
-                ++found;
-            }
-            if (found == classes) {
-                if (classes == static_cast<int>(MaxClasses)) {
-                    return false;
-                }
-                ++classes;
-                classAnswers[static_cast<std::size_t>(found)] = bits;
-                representative_[static_cast<std::size_t>(found)] = c;
-                letter_[static_cast<std::size_t>(found)] = (bits >> 63) != 0;
-            }
-            classOf[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(found);
-        }
-        unsigned shift = 0;
-        while ((1 << shift) < classes) {
-            ++shift;
-        }
-        classes_ = classes;
-        program_.classOf_ = classOf;
-        program_.classShift_ = shift;
-        return true;
-    }
-
-    PictureProgram& program_;
-    int classes_ = 0;
-    std::array<int, MaxClasses> representative_{};
-    std::array<bool, MaxClasses> letter_{};
-};
-
-std::unique_ptr<const PictureProgram> PictureProgram::Compile(const CompiledPicture& picture) {
+std::unique_ptr<const PictureTree> PictureTree::Compile(const PictureAnalysis& picture) {
     if (!picture.PassesSyntaxCheck()) {
         return nullptr;
     }
-    auto program = std::make_unique<PictureProgram>();
+    auto program = std::make_unique<PictureTree>();
     program->picture_ = &picture;
-    PictureProgramBuilder builder(*program, picture);
+    PictureTreeBuilder builder(*program, picture);
     std::uint16_t first = 0;
     std::uint16_t end = 0;
     if (!builder.Alternatives(1, picture.End(), first, end) || first != 0) {
@@ -936,51 +478,14 @@ std::unique_ptr<const PictureProgram> PictureProgram::Compile(const CompiledPict
         node.test.map = table.data();
         made.emplace_back(std::move(key), table.data());
     }
-    PictureAutomatonBuilder(*program).Build();
     return program;
-}
-
-// The automaton's run: one transition per character, Mismatch or Leftover
-// where the match ends before the text does, else the answer of the state
-// reached.
-template <bool Writes>
-PictureResult PictureProgram::Automaton(char* text, int length, int& stop) const {
-    const std::uint32_t* const transitions = transitions_.data();
-    const std::uint8_t* const classOf = classOf_.data();
-    std::uint32_t row = 0;
-    for (int j = 1; j <= length; ++j) {
-        const auto c = static_cast<unsigned char>(text[j]);
-        const std::uint32_t transition = transitions[row + classOf[c]];
-        row = transition & 0xFFFF;
-        if (row >= LeftoverRow) {
-            return row == LeftoverRow ? PictureResult::Empty : PictureResult::Mismatch;
-        }
-        if constexpr (Writes) {
-            text[j] = static_cast<char>((c & (transition >> 16)) | (transition >> 24));
-        }
-    }
-    const std::uint32_t state = row >> classShift_;
-    stop = endStop_[state];
-    return endResult_[state];
-}
-
-// The answer of Alternatives over the whole picture (whole: and of Whole,
-// text left over a Mismatch).
-template <bool Writes>
-PictureResult PictureProgram::RunAutomaton(char* text, int length, bool whole, int& stop) const {
-    const PictureResult r = Automaton<Writes>(text, length, stop);
-    if (r == PictureResult::Empty) {
-        // Text left over; the match itself completed, open or not.
-        return whole ? PictureResult::Mismatch : PictureResult::CompleteOpen;
-    }
-    return r;
 }
 
 // MatchAlternatives: the alternatives in turn; the first complete one wins,
 // the first incomplete one is remembered, and one that completes with less
 // text than it is not complete.
 template <bool Writes>
-PictureResult PictureProgram::Alternatives(std::uint16_t first, std::uint16_t end, Run& run) const {
+PictureResult PictureTree::Alternatives(std::uint16_t first, std::uint16_t end, Run& run) const {
     if (end - first == 1) {
         // One alternative: its answer, or Mismatch with J back at the start.
         const Alternative& alternative = alternatives_[first];
@@ -1033,7 +538,7 @@ PictureResult PictureProgram::Alternatives(std::uint16_t first, std::uint16_t en
 // MatchSequence with SettleRest, MatchRepeat and MatchGroup for the
 // elements the program holds.
 template <bool Writes>
-PictureResult PictureProgram::Sequence(const Alternative& alternative, Run& run) const {
+PictureResult PictureTree::Sequence(const Alternative& alternative, Run& run) const {
     // Locals, not members: a character stored may alias anything.
     PictureResult mark = PictureResult::Empty;
     char* const text = run.text;
@@ -1215,7 +720,7 @@ PictureResult PictureProgram::Sequence(const Alternative& alternative, Run& run)
 }
 
 template <bool Writes>
-PictureResult PictureProgram::Whole(Run& run) const {
+PictureResult PictureTree::Whole(Run& run) const {
     run.j = 1;
     PictureResult r = Alternatives<Writes>(0, topEnd_, run);
     if (r != PictureResult::Mismatch && run.j <= run.length) {
@@ -1224,17 +729,7 @@ PictureResult PictureProgram::Whole(Run& run) const {
     return r;
 }
 
-PictureResult PictureProgram::MatchWhole(ShortString& text, bool fill) const {
-    if (Flattened()) {
-        char* const characters = &text[1] - 1;
-        int stop = 0;
-        PictureResult r =
-            RunAutomaton<true>(characters, static_cast<int>(text.Length()), true, stop);
-        if (r == PictureResult::Incomplete && fill && picture_->AppendFill(text, stop)) {
-            r = RunAutomaton<true>(characters, static_cast<int>(text.Length()), false, stop);
-        }
-        return Reported(r);
-    }
+PictureResult PictureTree::MatchWhole(ShortString& text, bool fill) const {
     Run run{&text[1] - 1, static_cast<int>(text.Length()), 1, 0};
     PictureResult r = Whole<true>(run);
     if (r == PictureResult::Incomplete && fill && picture_->AppendFill(text, run.stop)) {
@@ -1245,28 +740,17 @@ PictureResult PictureProgram::MatchWhole(ShortString& text, bool fill) const {
     return Reported(r);
 }
 
-PictureResult PictureProgram::MatchCharacters(char* text, int length) const {
-    if (Flattened()) {
-        int stop = 0;
-        return Reported(RunAutomaton<true>(text, length, true, stop));
-    }
+PictureResult PictureTree::MatchCharacters(char* text, int length) const {
     Run run{text, length, 1, 0};
     return Reported(Whole<true>(run));
 }
 
 // Reading the text as it was, never writing it, gives every decision the
-// match takes on the written text in two cases. Where the program is
-// Flattened, the automaton reads each character once, before it would
-// write there. Where the text holds no space, nothing a match writes
-// changes which tests a character passes (a letter changes only its case,
-// and every test takes both cases; any other character is written as
-// itself).
-PictureResult PictureProgram::MatchWithoutSpaces(const char* text, int length) const {
-    if (Flattened()) {
-        int stop = 0;
-        // read only: RunAutomaton<false> never writes
-        return Reported(RunAutomaton<false>(const_cast<char*>(text), length, true, stop));
-    }
+// match takes on the written text where the text holds no space: nothing a
+// match writes changes which tests a character passes then (a letter
+// changes only its case, and every test takes both cases; any other
+// character is written as itself).
+PictureResult PictureTree::MatchWithoutSpaces(const char* text, int length) const {
     Run run{const_cast<char*>(text), length, 1, 0};  // read only: Whole<false> never writes
     return Reported(Whole<false>(run));
 }

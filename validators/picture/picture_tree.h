@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "compiled_picture.h"
+#include "picture_analysis.h"
 #include "picture_result.h"
 #include "short_string.h"
 
@@ -21,20 +21,11 @@
 // again, as the rules require. Every element is tried at most once per
 // match of the whole picture, except a repeated element once per pass.
 //
-// Where the picture is one alternative of characters, one-character groups,
-// repetitions of one character and groups of one alternative of those, and
-// not of characters alone, the tree is flattened further into a
-// deterministic automaton: a state per point between two characters, a
-// transition per class of characters, each carrying what is stored, and a
-// loop over the text that takes one transition per character (Flattened).
-// It is not made where an optional group that took text and then rejects
-// a character has something after it (what follows reads that text
-// again), nor where it would grow past PictureAutomatonBuilder's limits
-// on its states, classes and transitions; the tree serves those.
-//
-// Only some pictures can be compiled (see Compile); PictureValidator keeps
-// the interpreter (picture_matcher.h) for the others.
-class PictureProgram {
+// Only some pictures can be compiled (see Compile); the interpreter
+// (picture_matcher.h) serves the others. The tree is also what the
+// automaton (picture_automaton.h) and the position table
+// (picture_position_table.h) are made from.
+class PictureTree {
 public:
     // The program for the analysed picture, or none when the interpreter must
     // answer for it. A fast path beside the general one: a picture is
@@ -76,7 +67,7 @@ public:
     // the automaton is the tree's rules run ahead for every point between
     // two characters and every class of characters, so it answers, writes
     // and fills as the tree does (PictureAutomatonBuilder tells why).
-    static std::unique_ptr<const PictureProgram> Compile(const CompiledPicture& picture);
+    static std::unique_ptr<const PictureTree> Compile(const PictureAnalysis& picture);
 
     // The whole match of a text that is not empty, as PictureMatcher's
     // MatchWhole: Complete, Incomplete or Mismatch, the text written and,
@@ -87,19 +78,14 @@ public:
     // text[length], written in place (text[0] is not used).
     PictureResult MatchCharacters(char* text, int length) const;
     // The same again without writing them, on characters that hold no
-    // space, or on any where the program is Flattened (the automaton reads
-    // each character once, before it writes there).
+    // space.
     PictureResult MatchWithoutSpaces(const char* text, int length) const;
-
-    // Whether the program runs as a deterministic automaton rather than by
-    // walking its tree (see PictureAutomatonBuilder in picture_program.cpp).
-    bool Flattened() const { return !transitions_.empty(); }
 
     // A bound on the steps the interpreter spends on any text of up to 255
     // characters, with or without filling; below PictureMatcher::StepBudget.
     std::uint32_t StepBound() const { return stepBound_; }
 
-    // Public for the builder in picture_program.cpp.
+    // The tree itself, for the forms made from it. Public for the builders.
     enum class Op : std::uint8_t { Char, OneOf, Group, OptionalGroup, Repeat, RepeatGroup };
     enum class Store : std::uint8_t { AsTyped, Upper, Own };
     // A test of one character, as the analysis gives it: c passes when
@@ -142,17 +128,22 @@ public:
         Test first;
     };
 
+    // In a group of one-character alternatives' table: an empty
+    // alternative decides, taking nothing.
+    static constexpr std::int16_t OneOfEmpty = -2;
+    // Whether the test takes c (its table holds what is stored, or -1).
+    [[gnu::always_inline]] static bool Accepts(const Test& test, char c) {
+        return test.map[static_cast<unsigned char>(c)] >= 0;
+    }
+
+    const PictureAnalysis& Analysis() const { return *picture_; }
+    const std::vector<Node>& Nodes() const { return nodes_; }
+    const std::vector<Alternative>& AlternativeList() const { return alternatives_; }
+    // The whole picture's alternatives are [0, TopEnd()).
+    std::uint16_t TopEnd() const { return topEnd_; }
+
 private:
     struct Run;
-    // The automaton's run over text[1] to text[length]: the answer and stop
-    // of the state it ends in, or Mismatch, or Empty where the match ended
-    // with text left over.
-    template <bool Writes>
-    PictureResult Automaton(char* text, int length, int& stop) const;
-    // The answer of Alternatives over the whole picture, and with whole of
-    // Whole (text left over a Mismatch); stop as Run's.
-    template <bool Writes>
-    PictureResult RunAutomaton(char* text, int length, bool whole, int& stop) const;
     // Writes false: the text is only read (see MatchWithoutSpaces).
     template <bool Writes>
     PictureResult Alternatives(std::uint16_t first, std::uint16_t end, Run& run) const;
@@ -161,29 +152,12 @@ private:
     template <bool Writes>
     PictureResult Whole(Run& run) const;
 
-    const CompiledPicture* picture_ = nullptr;
+    const PictureAnalysis* picture_ = nullptr;
     std::vector<std::array<std::int16_t, 256>> tables_;
     std::vector<Node> nodes_;
     std::vector<Alternative> alternatives_;
     std::uint16_t topEnd_ = 0;  // the whole picture's alternatives are [0, topEnd_)
     std::uint32_t stepBound_ = 0;
 
-    // The tree flattened into a deterministic automaton, where that is
-    // exact (see PictureAutomatonBuilder in picture_program.cpp); empty
-    // otherwise. A state is a row of 1 << classShift_ transitions, one for
-    // each class of characters (classOf_) and unused ones after them; a
-    // transition holds the next row in its low 16 bits (MismatchRow,
-    // LeftoverRow: the match ends), and what is stored for the character c
-    // as (c & bits 16-23) | bits 24-31. Each state's answer where the text
-    // ends, and the picture position where literal filling starts.
-    static constexpr std::uint32_t MismatchRow = 0xFFFF;
-    static constexpr std::uint32_t LeftoverRow = 0xFFFE;
-    std::vector<std::uint32_t> transitions_;
-    std::array<std::uint8_t, 256> classOf_{};
-    unsigned classShift_ = 0;
-    std::vector<PictureResult> endResult_;
-    std::vector<std::int16_t> endStop_;
-
-    friend class PictureProgramBuilder;
-    friend class PictureAutomatonBuilder;
+    friend class PictureTreeBuilder;
 };

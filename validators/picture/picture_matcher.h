@@ -3,12 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "compiled_picture.h"
+#include "picture_analysis.h"
 #include "picture_result.h"
 #include "short_string.h"
 
 // The state of matching one text against one analysed picture
-// (compiled_picture.h): the picture (read only), the text (read, and
+// (picture_analysis.h): the picture (read only), the text (read, and
 // written in place by StoreChar), the picture position I and the text
 // position J. Both positions count from 1; one past the last character
 // stands for the end. Every step works within a scope end: a picture
@@ -56,7 +56,7 @@ public:
     static constexpr std::size_t StepBudget = 250000;
 
     // Starts at I = 1, J = 1. Both references must outlive the matcher.
-    PictureMatcher(const CompiledPicture& picture, ShortString& text);
+    PictureMatcher(const PictureAnalysis& picture, ShortString& text);
 
     // The whole match of a text that is not empty against a picture that
     // passed the syntax check: the match, the check for text left over and,
@@ -111,7 +111,7 @@ public:
     std::size_t StepsSpent() const { return StepBudget - stepsLeft_; }
 
 private:
-    using PositionSet = CompiledPicture::PositionSet;
+    using PositionSet = PictureAnalysis::PositionSet;
 
     // The body of NextAlternative, inlined where alternatives are tried.
     bool ToNextAlternative(int scopeEnd);
@@ -156,8 +156,8 @@ private:
         set[at / 64] |= std::uint64_t{1} << (at % 64);
     }
 
-    const CompiledPicture& picture_;
-    const CompiledPicture::Cell* cells_;  // picture_'s cells, one load away
+    const PictureAnalysis& picture_;
+    const PictureAnalysis::Cell* cells_;  // picture_'s cells, one load away
     ShortString& textString_;
     char* text_;  // the text's characters, text_[1] to text_[textLength_]
     int textLength_;

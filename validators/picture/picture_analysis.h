@@ -16,7 +16,7 @@
 //
 // Positions count from 1 as in the picture; End() is the length + 1. Every
 // table answers for the positions 1 to End() (End() itself as the end).
-class CompiledPicture {
+class PictureAnalysis {
 public:
     // The kinds up to Literal match one character of the text.
     enum class Kind : std::uint8_t {
@@ -79,7 +79,7 @@ public:
     // A set of picture positions, one bit each (positions 0 to 255).
     using PositionSet = std::array<std::uint64_t, 4>;
 
-    explicit CompiledPicture(const ShortString& picture);
+    explicit PictureAnalysis(const ShortString& picture);
 
     // Whether the picture passes PictureValidator::CheckPictureSyntax.
     bool PassesSyntaxCheck() const { return passesSyntaxCheck_; }

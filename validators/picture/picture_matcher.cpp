@@ -5,31 +5,31 @@
 
 namespace {
 
-using Kind = CompiledPicture::Kind;
-using Test = CompiledPicture::Test;
+using Kind = PictureAnalysis::Kind;
+using Test = PictureAnalysis::Test;
 
 // Whether an element that matches one character takes c.
-bool Accepts(const CompiledPicture::Cell& cell, char c) {
+bool Accepts(const PictureAnalysis::Cell& cell, char c) {
     const auto code = static_cast<unsigned char>(c);
     return static_cast<unsigned char>((code | cell.fold) - cell.low) <= cell.span ||
            (code == ' ' && cell.spaceMatches);
 }
 
 // What such an element stores for a character it took.
-char Stored(const CompiledPicture::Cell& cell, char c) {
-    return cell.storesOwn ? cell.character : cell.storesUpper ? CompiledPicture::ToUpper(c) : c;
+char Stored(const PictureAnalysis::Cell& cell, char c) {
+    return cell.storesOwn ? cell.character : cell.storesUpper ? PictureAnalysis::ToUpper(c) : c;
 }
 
 // Whether storing it puts a literal in place of a space.
-bool FillsSpace(const CompiledPicture::Cell& cell, char c) {
+bool FillsSpace(const PictureAnalysis::Cell& cell, char c) {
     return c == ' ' && cell.storesOwn && cell.character != ' ';
 }
 
-bool Disjoint(const CompiledPicture::PositionSet& a, const CompiledPicture::PositionSet& b) {
+bool Disjoint(const PictureAnalysis::PositionSet& a, const PictureAnalysis::PositionSet& b) {
     return ((a[0] & b[0]) | (a[1] & b[1]) | (a[2] & b[2]) | (a[3] & b[3])) == 0;
 }
 
-void Unite(CompiledPicture::PositionSet& set, const CompiledPicture::PositionSet& other) {
+void Unite(PictureAnalysis::PositionSet& set, const PictureAnalysis::PositionSet& other) {
     set[0] |= other[0];
     set[1] |= other[1];
     set[2] |= other[2];
@@ -38,7 +38,7 @@ void Unite(CompiledPicture::PositionSet& set, const CompiledPicture::PositionSet
 
 }  // namespace
 
-PictureMatcher::PictureMatcher(const CompiledPicture& picture, ShortString& text)
+PictureMatcher::PictureMatcher(const PictureAnalysis& picture, ShortString& text)
     : picture_(picture),
       cells_(picture.Cells()),
       textString_(text),
@@ -134,7 +134,7 @@ bool PictureMatcher::Charge(std::uint32_t steps) {
     i_ = groupEnd;
     for (int alternative = start + 1;;) {
         --stepsLeft_;
-        const CompiledPicture::Cell& element = cells_[alternative];
+        const PictureAnalysis::Cell& element = cells_[alternative];
         if (alternative >= contentEnd || element.kind == Kind::Comma) {
             mark = PictureResult::Incomplete;  // an empty alternative
             return Choice::GoOn;
@@ -179,12 +179,12 @@ PictureResult PictureMatcher::MatchSequence(int scopeEnd) {
 // Inlined into MatchAlternatives, which runs it for every alternative tried.
 [[gnu::always_inline]] inline PictureResult PictureMatcher::Sequence(int scopeEnd) {
     PictureResult mark = PictureResult::Empty;
-    const CompiledPicture::Cell* const cells = cells_;
+    const PictureAnalysis::Cell* const cells = cells_;
     for (;;) {
         if (!Spend()) {
             return PictureResult::Mismatch;
         }
-        const CompiledPicture::Cell& cell = cells[i_];
+        const PictureAnalysis::Cell& cell = cells[i_];
         if (i_ >= scopeEnd || cell.kind == Kind::Comma) {
             return mark == PictureResult::IncompleteOpen ? PictureResult::CompleteOpen
                                                          : PictureResult::Complete;
@@ -209,7 +209,7 @@ PictureResult PictureMatcher::MatchSequence(int scopeEnd) {
             char* const text = text_;
             const int textLength = textLength_;
             for (;;) {
-                const CompiledPicture::Cell& one = cells[i];
+                const PictureAnalysis::Cell& one = cells[i];
                 char& slot = text[j];
                 const char c = slot;
                 if (!Accepts(one, c)) {
@@ -237,12 +237,12 @@ PictureResult PictureMatcher::MatchSequence(int scopeEnd) {
             char& slot = text_[j_];
             const char c = slot;
             // A ";" with nothing after it in its scope stands for itself.
-            const CompiledPicture::Cell* literal = &cell;
+            const PictureAnalysis::Cell* literal = &cell;
             if (i_ + 1 < scopeEnd) {
                 ++i_;
                 literal = &cells[i_];
             }
-            if (CompiledPicture::ToUpper(c) != literal->upper && c != ' ') {
+            if (PictureAnalysis::ToUpper(c) != literal->upper && c != ' ') {
                 return PictureResult::Mismatch;
             }
             if (c == ' ' && literal->character != ' ') {
@@ -290,7 +290,7 @@ PictureResult PictureMatcher::MatchSequence(int scopeEnd) {
 bool PictureMatcher::MatchRun(int scopeEnd) {
     int i = i_;
     int j = j_;
-    const CompiledPicture::Cell* const cells = cells_;
+    const PictureAnalysis::Cell* const cells = cells_;
     char* const text = text_;
     // The loop has spent the step of the first element; each further one
     // costs the step the loop would have spent on it.
@@ -301,7 +301,7 @@ bool PictureMatcher::MatchRun(int scopeEnd) {
     }
     std::size_t fills = 0;
     for (int k = 0; k < n; ++k) {
-        const CompiledPicture::Cell& element = cells[i + k];
+        const PictureAnalysis::Cell& element = cells[i + k];
         const char character = text[j + k];
         if (!Accepts(element, character)) {
             // Leaves I and J at the element that fails, with its step spent,
@@ -365,7 +365,7 @@ PictureResult PictureMatcher::SettleRest(PictureResult mark, int scopeEnd) {
     }
     int k = i_;
     while (k < scopeEnd) {
-        const CompiledPicture::Cell& cell = cells_[k];
+        const PictureAnalysis::Cell& cell = cells_[k];
         const bool optionalGroup = cell.kind == Kind::OptionalGroup;
         const bool openRepeat =
             cell.kind == Kind::Repeat && !(k + 1 < scopeEnd && cell.countDigits > 0);
@@ -378,7 +378,7 @@ PictureResult PictureMatcher::SettleRest(PictureResult mark, int scopeEnd) {
 }
 
 PictureResult PictureMatcher::MatchRepeat(int scopeEnd) {
-    const CompiledPicture::Cell& star = cells_[i_];
+    const PictureAnalysis::Cell& star = cells_[i_];
     ++i_;
     int digits = star.countDigits;
     int count = star.count;
@@ -399,7 +399,7 @@ PictureResult PictureMatcher::MatchRepeat(int scopeEnd) {
     }
     const int elementStart = i_;
     const int elementEnd = ElementEnd(scopeEnd);
-    const CompiledPicture::Cell& element = cells_[elementStart];
+    const PictureAnalysis::Cell& element = cells_[elementStart];
     if (element.kind <= Kind::Literal && elementEnd == elementStart + 1 &&
         stepsLeft_ > 2 * static_cast<std::size_t>(textLength_ - j_ + 2) +
                          picture_.ChainFreshSteps(elementStart) + 2) {
@@ -454,7 +454,7 @@ PictureResult PictureMatcher::MatchRepeat(int scopeEnd) {
 // looks for another alternative in the element's scope, which has none.
 // The caller made sure the budget cannot run out on the way.
 PictureResult PictureMatcher::RepeatOneCharacter(int elementStart, int count) {
-    const CompiledPicture::Cell& element = cells_[elementStart];
+    const PictureAnalysis::Cell& element = cells_[elementStart];
     const int elementEnd = elementStart + 1;
     char* const text = text_ + j_;
     const int left = textLength_ - j_ + 1;
@@ -491,7 +491,7 @@ PictureResult PictureMatcher::RepeatOneCharacter(int elementStart, int count) {
         }
     } else if (element.storesUpper) {
         for (int k = 0; k < passes; ++k) {
-            text[k] = CompiledPicture::ToUpper(text[k]);
+            text[k] = PictureAnalysis::ToUpper(text[k]);
         }
     }
     stepsLeft_ -= 2 * static_cast<std::size_t>(passes);
@@ -563,7 +563,7 @@ PictureResult PictureMatcher::MatchSimpleAlternatives(int scopeEnd) {
     };
 
     for (;;) {
-        const CompiledPicture::Cell& first = cells_[altStart];
+        const PictureAnalysis::Cell& first = cells_[altStart];
         const int length = altStart < scopeEnd && first.kind <= Kind::Literal
                                ? std::min(static_cast<int>(first.run), scopeEnd - altStart)
                                : 0;
@@ -572,7 +572,7 @@ PictureResult PictureMatcher::MatchSimpleAlternatives(int scopeEnd) {
         // Most alternatives here are one character long: the first element
         // stands apart from the loop over the rest.
         for (int k = 0; k < matched; ++k) {
-            const CompiledPicture::Cell& element = k == 0 ? first : cells_[altStart + k];
+            const PictureAnalysis::Cell& element = k == 0 ? first : cells_[altStart + k];
             const char character = text[k];
             if (!Accepts(element, character)) {
                 matched = k;
@@ -646,7 +646,7 @@ int PictureMatcher::ScanElement(int position, int scopeEnd, bool& closed) {
     if (!Walked(position) && !ChargeWalk(position)) {
         return scopeEnd;
     }
-    const CompiledPicture::Cell& cell = cells_[position];
+    const PictureAnalysis::Cell& cell = cells_[position];
     const int end = cell.elementEnd;
     closed = cell.closed && end <= scopeEnd;
     return std::min(end, scopeEnd);

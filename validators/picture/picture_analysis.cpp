@@ -1,8 +1,8 @@
-#include "compiled_picture.h"
+#include "picture_analysis.h"
 
 #include <algorithm>
 
-#include "picture_validator.h"
+#include "picture_syntax.h"
 
 namespace {
 
@@ -30,8 +30,8 @@ bool IsSpecial(char c) {
     }
 }
 
-CompiledPicture::Kind KindOf(char c) {
-    using Kind = CompiledPicture::Kind;
+PictureAnalysis::Kind KindOf(char c) {
+    using Kind = PictureAnalysis::Kind;
     switch (c) {
         case '#':
             return Kind::Digit;
@@ -60,12 +60,12 @@ CompiledPicture::Kind KindOf(char c) {
 
 constexpr int MaxCount = 65535;
 
-void Add(CompiledPicture::PositionSet& set, int position) {
+void Add(PictureAnalysis::PositionSet& set, int position) {
     const auto at = static_cast<unsigned>(position);
     set[at / 64] |= std::uint64_t{1} << (at % 64);
 }
 
-void Unite(CompiledPicture::PositionSet& set, const CompiledPicture::PositionSet& other) {
+void Unite(PictureAnalysis::PositionSet& set, const PictureAnalysis::PositionSet& other) {
     for (std::size_t word = 0; word < set.size(); ++word) {
         set[word] |= other[word];
     }
@@ -73,8 +73,8 @@ void Unite(CompiledPicture::PositionSet& set, const CompiledPicture::PositionSet
 
 }  // namespace
 
-CompiledPicture::CompiledPicture(const ShortString& picture)
-    : passesSyntaxCheck_(PictureValidator::CheckPictureSyntax(picture)),
+PictureAnalysis::PictureAnalysis(const ShortString& picture)
+    : passesSyntaxCheck_(PictureSyntaxPasses(picture)),
       end_(static_cast<int>(picture.Length()) + 1) {
     const int length = end_ - 1;
     const auto positions = static_cast<std::size_t>(end_) + 2;
@@ -222,7 +222,7 @@ CompiledPicture::CompiledPicture(const ShortString& picture)
 // Walks the element at position as the matcher first walks it, counting
 // the steps that walk charges: one for every character, one for every count
 // digit and one for every look-up of a contained repetition's element.
-void CompiledPicture::AnalyseElement(const ShortString& picture, int position) {
+void PictureAnalysis::AnalyseElement(const ShortString& picture, int position) {
     WalkCharge& walk = walks_[static_cast<std::size_t>(position)];
     walk.firstChild = static_cast<std::uint32_t>(children_.size());
     Add(walk.freshWalked, position);
@@ -282,7 +282,7 @@ void CompiledPicture::AnalyseElement(const ShortString& picture, int position) {
     cell.closed = closed;
 }
 
-bool CompiledPicture::AppendFill(ShortString& text, int position) const {
+bool PictureAnalysis::AppendFill(ShortString& text, int position) const {
     if (position > Length() || FillCount(position) == 0) {
         return false;
     }

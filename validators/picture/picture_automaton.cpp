@@ -1,0 +1,533 @@
+#include "picture_automaton.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+using Op = PictureTree::Op;
+using Store = PictureTree::Store;
+using Test = PictureTree::Test;
+
+[[gnu::always_inline]] inline bool Accepts(const Test& test, char c) {
+    return PictureTree::Accepts(test, c);
+}
+
+}  // namespace
+
+// The tree flattened into a deterministic automaton. It serves a picture
+// whose whole is one alternative of characters, one-character groups,
+// repetitions of one character and groups (optional or not) of one
+// alternative of those. There the tree decides every step from the one
+// character at J alone: a character test, a one-character group and a
+// repetition's pass take it or pass it on untouched (to the next element,
+// with nothing written), and a group is left only at its end or where one
+// of its elements rejects the character. One case re-reads text: an
+// optional group that took characters and then rejects one puts J back
+// where it began; the automaton serves such a picture only where nothing
+// follows the group, so that the match then ends with text left over (a
+// Mismatch, or after filling the second match's CompleteOpen), whatever
+// it would read again. Every other read of a character is its only one,
+// before anything is written there, so the automaton reads each character
+// once, writes what the tree writes and stops where it stops.
+//
+// The states are the points between two characters: the element about to
+// be tried (and the group's, when inside one), the marks of the sequences
+// (the tree's mark: Empty, Incomplete or IncompleteOpen), whether the
+// group took text yet, and the passes of a counted repetition done or a
+// repetition without count under way. Step runs the tree's rules from a
+// point on one character up to the point after it; End runs them on a
+// text that ends there. Characters that every test of the picture treats
+// alike (and that are letters or not alike) share a class, and one
+// character of each class stands for it.
+class PictureAutomatonBuilder {
+public:
+    PictureAutomatonBuilder(const PictureTree& tree, PictureAutomaton& automaton)
+        : tree_(tree), automaton_(automaton) {}
+
+    // Makes the automaton; false where it does not serve the picture.
+    bool Build() {
+        if (tree_.TopEnd() != 1) {
+            return false;
+        }
+        const PictureTree::Alternative& top = tree_.AlternativeList()[0];
+        // A picture of characters alone is left to the tree: its run of
+        // characters tests them independently of one another, where the
+        // automaton waits for each transition before it can look up the
+        // next (measured: 1.3 against 1.9 times PCRE2 for the phone
+        // number's typing check).
+        bool charactersOnly = true;
+        for (std::uint16_t n = top.firstNode; n < top.endNode; ++n) {
+            charactersOnly = charactersOnly && tree_.Nodes()[n].op == Op::Char;
+        }
+        if (charactersOnly) {
+            return false;
+        }
+        for (std::uint16_t n = top.firstNode; n < top.endNode; ++n) {
+            const PictureTree::Node& node = tree_.Nodes()[n];
+            if (node.op == Op::RepeatGroup) {
+                return false;
+            }
+            if (node.op == Op::Group || node.op == Op::OptionalGroup) {
+                if (node.endAlternative - node.firstAlternative != 1) {
+                    return false;
+                }
+                const PictureTree::Alternative& inner =
+                    tree_.AlternativeList()[node.firstAlternative];
+                for (std::uint16_t m = inner.firstNode; m < inner.endNode; ++m) {
+                    const Op op = tree_.Nodes()[m].op;
+                    if (op != Op::Char && op != Op::OneOf && op != Op::Repeat) {
+                        return false;
+                    }
+                }
+            }
+        }
+        // About a state for each element, one for each pass of a counted
+        // repetition: a first guess, to give up early on what will not fit.
+        std::size_t estimate = 1;
+        for (const PictureTree::Node& node : tree_.Nodes()) {
+            estimate += node.op == Op::Repeat && node.count > 0 ? node.count : 1;
+        }
+        if (estimate > 2 * MaxStates || !MakeClasses() ||
+            estimate * static_cast<std::size_t>(classes_) > 2 * MaxTransitions) {
+            return false;
+        }
+        std::vector<Point> points{Point{}};
+        std::vector<std::uint32_t> transitions;
+        const std::size_t width = std::size_t{1} << automaton_.classShift_;
+        points.reserve(MaxStates);
+        transitions.reserve(width * std::min(MaxStates, MaxTransitions / classes_ + 1));
+        for (std::size_t s = 0; s < points.size(); ++s) {
+            transitions.resize((s + 1) * width, PictureAutomaton::MismatchRow);
+            for (int k = 0; k < classes_; ++k) {
+                const char c = static_cast<char>(representative_[static_cast<std::size_t>(k)]);
+                Point next = points[s];
+                const Test* store = nullptr;
+                const Outcome outcome = Step(next, c, store);
+                std::uint32_t row = 0;
+                if (outcome == Outcome::Refuse) {
+                    return false;
+                }
+                if (outcome == Outcome::Mismatch) {
+                    row = PictureAutomaton::MismatchRow;
+                } else if (outcome == Outcome::Leftover) {
+                    row = PictureAutomaton::LeftoverRow;
+                } else {
+                    const std::size_t index = Find(points, next);
+                    if (index == points.size()) {
+                        if (points.size() >= MaxStates ||
+                            (points.size() + 1) * static_cast<std::size_t>(classes_) >
+                                MaxTransitions) {
+                            return false;
+                        }
+                        points.push_back(next);
+                    }
+                    row = static_cast<std::uint32_t>(index << automaton_.classShift_);
+                    // What is stored: the character itself, its upper case
+                    // (a letter's class), or the picture's own character.
+                    std::uint32_t keep = 0xFF;
+                    std::uint32_t put = 0;
+                    if (store->store == Store::Own) {
+                        keep = 0;
+                        put = static_cast<unsigned char>(store->own);
+                    } else if (store->store == Store::Upper &&
+                               letter_[static_cast<std::size_t>(k)]) {
+                        keep = 0xDF;
+                    }
+                    row |= keep << 16 | put << 24;
+                }
+                transitions[s * width + static_cast<std::size_t>(k)] = row;
+            }
+        }
+        std::vector<PictureResult> results;
+        std::vector<std::int16_t> stops;
+        for (const Point& point : points) {
+            int stop = 0;
+            const PictureResult r = End(point, stop);
+            if (r == PictureResult::Empty && &point != &points.front()) {
+                return false;  // never: only the start has an Empty mark
+            }
+            results.push_back(r);
+            stops.push_back(static_cast<std::int16_t>(stop));
+        }
+        automaton_.transitions_ = std::move(transitions);
+        automaton_.endResult_ = std::move(results);
+        automaton_.endStop_ = std::move(stops);
+        return true;
+    }
+
+private:
+    // Beyond these (a long counted repetition, many different literals)
+    // the automaton would cost more to make than it saves, and the tree
+    // serves: making it stays within a few microseconds.
+    static constexpr std::size_t MaxStates = 64;
+    static constexpr std::size_t MaxClasses = 12;
+    static constexpr std::size_t MaxTransitions = 128;
+
+    // A point between two characters. inner < 0 outside a group; pass
+    // counts the passes of a counted repetition done, starred that a
+    // repetition without count took a character (both of the element at
+    // the innermost level).
+    struct Point {
+        std::int16_t outer = 0;
+        std::int16_t inner = -1;
+        PictureResult outerMark = PictureResult::Empty;
+        PictureResult innerMark = PictureResult::Empty;
+        std::uint16_t pass = 0;
+        bool starred = false;
+        bool took = false;  // the group took text
+        bool operator==(const Point&) const = default;
+    };
+    // The point's index in points, or points.size() for a new one; the
+    // points reached most recently are looked at first.
+    static std::size_t Find(const std::vector<Point>& points, const Point& point) {
+        for (std::size_t k = points.size(); k-- > 0;) {
+            if (points[k] == point) {
+                return k;
+            }
+        }
+        return points.size();
+    }
+    enum class Outcome { Next, Mismatch, Leftover, Refuse };
+    // What one element does with a character.
+    enum class Act { Take, Stay, Pass, Fail };
+
+    // The element's answer to c: Take it and go on to the next element,
+    // take it and Stay at this one, Pass it on untouched (mark: the mark
+    // the sequence then has), or Fail.
+    Act Element(const PictureTree::Node& node, const Point& point, char c, PictureResult& mark,
+                const Test*& store) const {
+        switch (node.op) {
+            case Op::Char:
+                if (Accepts(node.test, c)) {
+                    store = &node.test;
+                    return Act::Take;
+                }
+                return Act::Fail;
+            case Op::OneOf:
+                for (std::uint16_t a = node.firstAlternative; a < node.endAlternative; ++a) {
+                    const PictureTree::Alternative& one = tree_.AlternativeList()[a];
+                    if (!one.firstIsChar) {
+                        mark = PictureResult::Incomplete;
+                        return Act::Pass;
+                    }
+                    if (Accepts(one.first, c)) {
+                        store = &one.first;
+                        return Act::Take;
+                    }
+                }
+                if (node.count != 0) {
+                    mark = PictureResult::IncompleteOpen;
+                    return Act::Pass;
+                }
+                return Act::Fail;
+            case Op::Repeat:
+                if (node.count > 0) {
+                    if (!Accepts(node.test, c)) {
+                        return Act::Fail;
+                    }
+                    store = &node.test;
+                    return point.pass + 1 < node.count ? Act::Stay : Act::Take;
+                }
+                if (Accepts(node.test, c)) {
+                    store = &node.test;
+                    return Act::Stay;
+                }
+                mark = PictureResult::IncompleteOpen;
+                return Act::Pass;
+            default:
+                return Act::Fail;
+        }
+    }
+
+    const PictureTree::Alternative& Top() const { return tree_.AlternativeList()[0]; }
+    const PictureTree::Node& OuterNode(const Point& point) const {
+        return tree_.Nodes()[Top().firstNode + static_cast<std::size_t>(point.outer)];
+    }
+    int OuterCount() const { return Top().endNode - Top().firstNode; }
+    const PictureTree::Alternative& Inner(const Point& point) const {
+        return tree_.AlternativeList()[OuterNode(point).firstAlternative];
+    }
+
+    // Leaves the group at the outer element: with r, the group's answer.
+    static void LeaveGroup(Point& point, PictureResult r) {
+        point.outerMark = r == PictureResult::CompleteOpen ? PictureResult::IncompleteOpen
+                                                           : PictureResult::Incomplete;
+        ++point.outer;
+        point.inner = -1;
+        point.innerMark = PictureResult::Empty;
+        point.took = false;
+    }
+
+    Outcome Step(Point& point, char c, const Test*& store) const {
+        for (;;) {
+            if (point.inner >= 0) {
+                const PictureTree::Alternative& inner = Inner(point);
+                if (point.inner == inner.endNode - inner.firstNode) {
+                    LeaveGroup(point, point.innerMark == PictureResult::IncompleteOpen
+                                          ? PictureResult::CompleteOpen
+                                          : PictureResult::Complete);
+                    continue;
+                }
+                const PictureTree::Node& node =
+                    tree_.Nodes()[inner.firstNode + static_cast<std::size_t>(point.inner)];
+                PictureResult mark = point.innerMark;
+                switch (Element(node, point, c, mark, store)) {
+                    case Act::Take:
+                        ++point.inner;
+                        point.innerMark = PictureResult::Incomplete;
+                        point.pass = 0;
+                        point.starred = false;
+                        point.took = true;
+                        return Outcome::Next;
+                    case Act::Stay:
+                        Stay(point, node);
+                        point.took = true;
+                        return Outcome::Next;
+                    case Act::Pass:
+                        ++point.inner;
+                        point.innerMark = mark;
+                        point.pass = 0;
+                        point.starred = false;
+                        continue;
+                    case Act::Fail:
+                        if (OuterNode(point).op == Op::Group) {
+                            return Outcome::Mismatch;
+                        }
+                        if (!point.took) {
+                            LeaveGroup(point, PictureResult::CompleteOpen);
+                            point.pass = 0;
+                            point.starred = false;
+                            continue;
+                        }
+                        // J back at the group's start, read again by what
+                        // follows: served only when nothing does.
+                        return point.outer + 1 == OuterCount() ? Outcome::Leftover
+                                                               : Outcome::Refuse;
+                }
+            }
+            if (point.outer == OuterCount()) {
+                return Outcome::Leftover;
+            }
+            const PictureTree::Node& node = OuterNode(point);
+            if (node.op == Op::Group || node.op == Op::OptionalGroup) {
+                point.inner = 0;
+                point.innerMark = PictureResult::Empty;
+                point.took = false;
+                continue;
+            }
+            PictureResult mark = point.outerMark;
+            switch (Element(node, point, c, mark, store)) {
+                case Act::Take:
+                    ++point.outer;
+                    point.outerMark = PictureResult::Incomplete;
+                    point.pass = 0;
+                    point.starred = false;
+                    return Outcome::Next;
+                case Act::Stay:
+                    Stay(point, node);
+                    return Outcome::Next;
+                case Act::Pass:
+                    ++point.outer;
+                    point.outerMark = mark;
+                    point.pass = 0;
+                    point.starred = false;
+                    continue;
+                case Act::Fail:
+                    return Outcome::Mismatch;
+            }
+        }
+    }
+
+    // Within a repetition: one pass more, the marks before it no longer
+    // matter (they are set when the repetition ends).
+    static void Stay(Point& point, const PictureTree::Node& node) {
+        if (node.count > 0) {
+            ++point.pass;
+        } else {
+            point.starred = true;
+        }
+        (point.inner >= 0 ? point.innerMark : point.outerMark) = PictureResult::Empty;
+    }
+
+    // The tree's answer when the text ends at the point (Sequence's
+    // check of J against the length, and what the groups make of it).
+    PictureResult End(Point point, int& stop) const {
+        for (;;) {
+            const bool inGroup = point.inner >= 0;
+            const PictureTree::Alternative& sequence = inGroup ? Inner(point) : Top();
+            const int index = inGroup ? point.inner : point.outer;
+            const int count = sequence.endNode - sequence.firstNode;
+            PictureResult& mark = inGroup ? point.innerMark : point.outerMark;
+            if (index < count) {
+                const PictureTree::Node& node =
+                    tree_.Nodes()[sequence.firstNode + static_cast<std::size_t>(index)];
+                if (point.starred) {
+                    // The repetition ends with the text.
+                    point.starred = false;
+                    mark = PictureResult::IncompleteOpen;
+                    ++(inGroup ? point.inner : point.outer);
+                    continue;
+                }
+                if (point.pass > 0) {
+                    stop = node.elementStart;
+                    return PictureResult::Incomplete;
+                }
+            }
+            PictureResult r;
+            if (index == count) {
+                r = mark == PictureResult::IncompleteOpen ? PictureResult::CompleteOpen
+                                                          : PictureResult::Complete;
+            } else {
+                const PictureTree::Node& node =
+                    tree_.Nodes()[sequence.firstNode + static_cast<std::size_t>(index)];
+                if (!IsIncomplete(mark)) {
+                    return mark;
+                }
+                if (!node.restOptional) {
+                    stop = node.position;
+                    return mark;
+                }
+                r = PictureResult::CompleteOpen;
+            }
+            if (!inGroup) {
+                return r;
+            }
+            LeaveGroup(point, r);
+        }
+    }
+
+    // The classes: characters with the same answer from every table the
+    // picture's tests use, letters apart from the rest.
+    bool MakeClasses() {
+        std::vector<const std::int16_t*> maps;
+        auto add = [&maps](const std::int16_t* map) {
+            if (map != nullptr && std::find(maps.begin(), maps.end(), map) == maps.end()) {
+                maps.push_back(map);
+            }
+        };
+        for (const PictureTree::Node& node : tree_.Nodes()) {
+            if (node.op == Op::Char || node.op == Op::Repeat) {
+                add(node.test.map);
+            }
+        }
+        for (const PictureTree::Alternative& alternative : tree_.AlternativeList()) {
+            if (alternative.firstIsChar) {
+                add(alternative.first.map);
+            }
+        }
+        if (maps.size() > 63) {
+            return false;
+        }
+        // Each character's answers as bits, the letter's bit the highest
+        // (map by map, a loop the compiler runs on many characters at once).
+        std::array<std::uint64_t, 256> answers{};
+        for (std::size_t m = 0; m < maps.size(); ++m) {
+            const std::int16_t* const map = maps[m];
+            for (std::size_t c = 0; c < 256; ++c) {
+                answers[c] |= static_cast<std::uint64_t>(map[c] >= 0) << m;
+            }
+        }
+        for (int c = 'A'; c <= 'z'; ++c) {
+            if (c <= 'Z' || c >= 'a') {
+                answers[static_cast<std::size_t>(c)] |= std::uint64_t{1} << 63;
+            }
+        }
+        std::array<std::uint64_t, MaxClasses> classAnswers{};
+        std::array<std::uint8_t, 256> classOf{};
+        int classes = 0;
+        for (int c = 0; c < 256; ++c) {
+            const std::uint64_t bits = answers[static_cast<std::size_t>(c)];
+            // Neighbours mostly share a class: the previous one's first.
+            int found = c > 0 ? classOf[static_cast<std::size_t>(c - 1)] : 0;
+            if (found >= classes || classAnswers[static_cast<std::size_t>(found)] != bits) {
+                found = 0;
+            }
+            while (found < classes && classAnswers[static_cast<std::size_t>(found)] != bits) {
+                ++found;
+            }
+            if (found == classes) {
+                if (classes == static_cast<int>(MaxClasses)) {
+                    return false;
+                }
+                ++classes;
+                classAnswers[static_cast<std::size_t>(found)] = bits;
+                representative_[static_cast<std::size_t>(found)] = c;
+                letter_[static_cast<std::size_t>(found)] = (bits >> 63) != 0;
+            }
+            classOf[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(found);
+        }
+        unsigned shift = 0;
+        while ((1 << shift) < classes) {
+            ++shift;
+        }
+        classes_ = classes;
+        automaton_.classOf_ = classOf;
+        automaton_.classShift_ = shift;
+        return true;
+    }
+
+    const PictureTree& tree_;
+    PictureAutomaton& automaton_;
+    int classes_ = 0;
+    std::array<int, MaxClasses> representative_{};
+    std::array<bool, MaxClasses> letter_{};
+};
+
+std::unique_ptr<const PictureAutomaton> PictureAutomaton::Make(const PictureTree& tree) {
+    auto automaton = std::make_unique<PictureAutomaton>();
+    automaton->picture_ = &tree.Analysis();
+    if (!PictureAutomatonBuilder(tree, *automaton).Build()) {
+        return nullptr;
+    }
+    return automaton;
+}
+
+// The run: one transition per character, Mismatch or Leftover where the
+// match ends before the text does, else the answer of the state reached.
+template <bool Writes>
+PictureResult PictureAutomaton::Run(char* text, int length, int& stop) const {
+    const std::uint32_t* const transitions = transitions_.data();
+    const std::uint8_t* const classOf = classOf_.data();
+    std::uint32_t row = 0;
+    for (int j = 1; j <= length; ++j) {
+        const auto c = static_cast<unsigned char>(text[j]);
+        const std::uint32_t transition = transitions[row + classOf[c]];
+        row = transition & 0xFFFF;
+        if (row >= LeftoverRow) {
+            return row == LeftoverRow ? PictureResult::Empty : PictureResult::Mismatch;
+        }
+        if constexpr (Writes) {
+            text[j] = static_cast<char>((c & (transition >> 16)) | (transition >> 24));
+        }
+    }
+    const std::uint32_t state = row >> classShift_;
+    stop = endStop_[state];
+    return endResult_[state];
+}
+
+template <bool Writes>
+PictureResult PictureAutomaton::Answer(char* text, int length, bool whole, int& stop) const {
+    const PictureResult r = Run<Writes>(text, length, stop);
+    if (r == PictureResult::Empty) {
+        // Text left over; the match itself completed, open or not.
+        return whole ? PictureResult::Mismatch : PictureResult::CompleteOpen;
+    }
+    return r;
+}
+
+PictureResult PictureAutomaton::MatchWhole(ShortString& text, bool fill) const {
+    char* const characters = &text[1] - 1;
+    int stop = 0;
+    PictureResult r = Answer<true>(characters, static_cast<int>(text.Length()), true, stop);
+    if (r == PictureResult::Incomplete && fill && picture_->AppendFill(text, stop)) {
+        r = Answer<true>(characters, static_cast<int>(text.Length()), false, stop);
+    }
+    return Reported(r);
+}
+
+PictureResult PictureAutomaton::MatchWithoutWriting(const char* text, int length) const {
+    int stop = 0;
+    // read only: Answer<false> never writes
+    return Reported(Answer<false>(const_cast<char*>(text), length, true, stop));
+}

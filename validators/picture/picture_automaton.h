@@ -1,0 +1,67 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "picture_analysis.h"
+#include "picture_result.h"
+#include "picture_tree.h"
+#include "short_string.h"
+
+// A compiled tree (picture_tree.h) flattened into a deterministic automaton:
+// a state per point between two characters, a transition per class of
+// characters, each carrying what is stored, and a loop over the text that
+// takes one transition per character. Made for a picture that is one
+// alternative of characters, one-character groups, repetitions of one
+// character and groups of one alternative of those; not where an optional
+// group that took text and then rejects a character has something after it
+// (what follows reads that text again), nor where it would grow past the
+// builder's limits on its states, classes and transitions.
+// PictureAutomatonBuilder in picture_automaton.cpp tells why it answers,
+// writes and fills as the tree does.
+class PictureAutomaton {
+public:
+    // The automaton for the tree, or none where it cannot serve it.
+    static std::unique_ptr<const PictureAutomaton> Make(const PictureTree& tree);
+
+    // The tree's MatchWhole: the text written and, when fill is true and
+    // the text is incomplete, literals appended.
+    PictureResult MatchWhole(ShortString& text, bool fill) const;
+
+    // The match without filling on the characters text[1] to text[length],
+    // only read: the automaton reads each character once, before it would
+    // write there, so writing changes none of its decisions.
+    PictureResult MatchWithoutWriting(const char* text, int length) const;
+
+    // A state is a row of 1 << classShift_ transitions, one for each class
+    // of characters (classOf_) and unused ones after them; a transition
+    // holds the next row in its low 16 bits (MismatchRow, LeftoverRow: the
+    // match ends), and what is stored for the character c as
+    // (c & bits 16-23) | bits 24-31.
+    static constexpr std::uint32_t MismatchRow = 0xFFFF;
+    static constexpr std::uint32_t LeftoverRow = 0xFFFE;
+
+private:
+    // The run over text[1] to text[length]: the answer and stop of the
+    // state it ends in, or Mismatch, or Empty where the match ended with
+    // text left over.
+    template <bool Writes>
+    PictureResult Run(char* text, int length, int& stop) const;
+    // The answer of the tree's Alternatives over the whole picture, and
+    // with whole of its Whole (text left over a Mismatch); stop as Run's.
+    template <bool Writes>
+    PictureResult Answer(char* text, int length, bool whole, int& stop) const;
+
+    const PictureAnalysis* picture_ = nullptr;
+    std::vector<std::uint32_t> transitions_;
+    std::array<std::uint8_t, 256> classOf_{};
+    unsigned classShift_ = 0;
+    // Each state's answer where the text ends, and the picture position
+    // where literal filling starts.
+    std::vector<PictureResult> endResult_;
+    std::vector<std::int16_t> endStop_;
+
+    friend class PictureAutomatonBuilder;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "picture_analysis.h"
+#include "picture_result.h"
+#include "short_string.h"
+
+class PictureTree;
+class PictureAutomaton;
+
+// The last stage of the picture engine: the picture analysed once
+// (picture_analysis.h), compiled where that is exact (picture_tree.h,
+// picture_automaton.h), and the choice of the form that serves every match
+// (Choose). The interpreter (picture_matcher.h) is the general form and the
+// reference that every compiled form answers as.
+class PictureEngine {
+public:
+    enum class Form : std::uint8_t { Interpreter, Tree, Automaton };
+
+    explicit PictureEngine(const ShortString& picture);
+    ~PictureEngine();
+    PictureEngine(const PictureEngine&) = delete;
+    PictureEngine& operator=(const PictureEngine&) = delete;
+
+    // PictureValidator::MatchPicture for a picture that is not empty:
+    // BadPicture when it fails the syntax check, Empty for an empty text,
+    // else the whole match (Complete, Incomplete or Mismatch) with the text
+    // written and, when fill is true and the text is incomplete, literals
+    // appended.
+    PictureResult Match(ShortString& text, bool fill) const;
+
+    // Whether the match without filling, on a copy of text, answers
+    // Complete or Empty (never for a picture that fails the syntax check).
+    bool Complete(const ShortString& text) const;
+
+    Form Chosen() const { return form_; }
+    const PictureAnalysis& Analysis() const { return analysis_; }
+    // The compiled tree, where the picture has one (the automaton is made
+    // from it); none where the interpreter serves.
+    const PictureTree* Tree() const { return tree_.get(); }
+
+private:
+    // Makes the forms that can serve the picture and chooses one.
+    void Choose();
+
+    const PictureAnalysis analysis_;
+    std::unique_ptr<const PictureTree> tree_;
+    std::unique_ptr<const PictureAutomaton> automaton_;
+    Form form_ = Form::Interpreter;
+};
