@@ -175,33 +175,51 @@ Table EditNotificationsTable() {
             {"limit(101,3) settext(101,abc) setsel(101,1,2)", "'x",
              "axc|2,2 cmd(101,1024) cmd(101,768)"},
             {"", "setsel(101,0,0) limit(101,2)", "|0,0"},
+            // A paste cut short by the limit tells EN_MAXTEXT first, at the
+            // end, in the middle and over a selection, and so does one that
+            // finds no room at all; one that just fits does not.
+            {"limit(101,3) settext(101,ab) setsel(101,0,2)", "#03 End clear() #16",
+             "aba|3,3 cmd(101,1281) cmd(101,1024) cmd(101,768)"},
+            {"limit(101,3) settext(101,ab) setsel(101,0,2)", "#03 Home Right clear() #16",
+             "aab|2,2 cmd(101,1281) cmd(101,1024) cmd(101,768)"},
+            {"limit(101,3) settext(101,abc) setsel(101,0,2)", "#03 setsel(101,1,2) clear() #16",
+             "aac|2,2 cmd(101,1281) cmd(101,1024) cmd(101,768)"},
+            {"limit(101,2) settext(101,ab) setsel(101,0,2)", "#03 End clear() #16",
+             "ab|2,2 cmd(101,1281) cmd(101,1024) cmd(101,768)"},
+            {"limit(101,4) settext(101,ab) setsel(101,0,2)", "#03 End clear() #16",
+             "abab|4,4 cmd(101,1024) cmd(101,768)"},
+            {"limit(101,2) settext(101,ab) setsel(101,0,2)", "#03 setsel(101,0,2) clear() #16",
+             "ab|2,2 cmd(101,1024) cmd(101,768)"},
+            // A part replaced by the same characters is a change too.
+            {"settext(101,abc) setsel(101,1,2)", "'b", "abc|2,2 cmd(101,1024) cmd(101,768)"},
             // Cut, paste and undo typed as Ctrl+X, Ctrl+V and Ctrl+Z. A change
             // of the text gives EN_UPDATE (before it is shown) and EN_CHANGE
-            // (after), once; an undo with nothing to undo changes nothing and
-            // gives neither. Wine sends one more EN_CHANGE after every undo,
-            // alone when there was nothing to undo.
+            // (after), once; an undo gives one EN_CHANGE more after the pair,
+            // and EN_CHANGE alone when it has nothing to undo.
             {"settext(101,abcdef) setsel(101,1,3)", "#18", "adef|1,1 cmd(101,1024) cmd(101,768)"},
             {"settext(101,abcdef) setsel(101,1,3)", "#03 End #16",
              "abcdefbc|8,8 cmd(101,1024) cmd(101,768)"},
             {"settext(101,abc) setsel(101,1,1)", "#03", "abc|1,1"},
             {"settext(101,abcdef) setsel(101,1,3)", "#18 #1A",
-             "abcdef|1,3 cmd(101,1024) cmd(101,768) cmd(101,1024) cmd(101,768)",
              "abcdef|1,3 cmd(101,1024) cmd(101,768) cmd(101,1024) cmd(101,768) cmd(101,768)"},
             {"settext(101,abcdef) setsel(101,1,3)", "#18 clear() #1A clear() #1A",
-             "adef|1,1 cmd(101,1024) cmd(101,768)",
              "adef|1,1 cmd(101,1024) cmd(101,768) cmd(101,768)"},
             {"settext(101,abcdef) setsel(101,2,2)", "'x clear() #1A",
-             "abcdef|2,2 cmd(101,1024) cmd(101,768)",
              "abcdef|2,2 cmd(101,1024) cmd(101,768) cmd(101,768)"},
-            {"settext(101,abc) setsel(101,3,3)", "#1A", "abc|0,0", "abc|0,0 cmd(101,768)"},
+            {"settext(101,abc) setsel(101,1,1)", "clear() Back #1A",
+             "abc|0,1 cmd(101,1024) cmd(101,768) cmd(101,1024) cmd(101,768) cmd(101,768)"},
+            {"limit(101,3) settext(101,ab) setsel(101,0,2)", "#03 End clear() #16 #1A",
+             "ab|2,2 cmd(101,1281) cmd(101,1024) cmd(101,768) cmd(101,1024) cmd(101,768) "
+             "cmd(101,768)"},
+            {"settext(101,abc) setsel(101,3,3)", "#1A", "abc|0,0 cmd(101,768)"},
+            {"settext(101,abc) setsel(101,1,1)", "clear() #1A #1A",
+             "abc|0,0 cmd(101,768) cmd(101,768)"},
             {"settext(101,abcdef) setsel(101,2,2)", "'x clear() undo(101)",
-             "abcdef|2,2 cmd(101,1024) cmd(101,768)",
              "abcdef|2,2 cmd(101,1024) cmd(101,768) cmd(101,768)"},
-            {"settext(101,abc)", "undo(101)", "abc|0,0", "abc|0,0 cmd(101,768)"},
+            {"settext(101,abc)", "undo(101)", "abc|0,0 cmd(101,768)"},
             {"settext(101,abcdef) setsel(101,2,2)", "'x clear() emundo(101)",
-             "abcdef|2,2 cmd(101,1024) cmd(101,768)",
              "abcdef|2,2 cmd(101,1024) cmd(101,768) cmd(101,768)"},
-            {"settext(101,abc)", "emundo(101)", "abc|0,0", "abc|0,0 cmd(101,768)"},
+            {"settext(101,abc)", "emundo(101)", "abc|0,0 cmd(101,768)"},
         }};
 }
 

@@ -85,6 +85,9 @@ void EditControlModel::ReplaceSelection(ModelWindow& window, std::string_view in
     }
     window.text.replace(start, end - start, inserted);
     edit.anchor = edit.caret = start + insertedLength;
+    if (start != end || insertedLength > 0) {
+        edit.replaced_ = true;
+    }
 }
 
 void EditControlModel::TypeCharacter(ModelWindow& window, unsigned char character) {
@@ -135,6 +138,8 @@ void EditControlModel::Paste(ModelWindow& window) {
     const std::size_t kept = window.text.size() - (edit.SelectionEnd() - edit.SelectionStart());
     const std::size_t room = edit.limit > kept ? edit.limit - kept : 0;
     if (inserted.size() > room) {
+        // A paste cut short tells the parent as a refused character does.
+        edit.limitReached_ = true;
         inserted.resize(room);
     }
     if (inserted.empty()) {
@@ -266,6 +271,7 @@ MessageResult EditControlModel::Procedure(WindowHandle handle, unsigned message,
         return 0;
     }
     window->edit.limitReached_ = false;
+    window->edit.replaced_ = false;
     if (LeavesTextAlone(message)) {
         // Nothing runs meanwhile that could destroy the window or notify.
         const MessageResult result = Handle(*window, message, word, value);
@@ -287,10 +293,17 @@ MessageResult EditControlModel::Procedure(WindowHandle handle, unsigned message,
                           (typed == controlX || typed == controlV || typed == controlZ);
     if (ModelWindow* still = Find(handle)) {
         KeepCaretInView(*still);
-        // The parent hears of every change of the text, and of a character
-        // refused at the limit (then as if the text had changed too).
+        // The parent hears of every change of the text (a part replaced by
+        // the same characters too), and of a character or a paste refused at
+        // the limit (then as if the text had changed too). An undo tells
+        // EN_CHANGE once more after the pair, and alone when it changed
+        // nothing.
         const bool reached = still->edit.limitReached_;
-        if (!passedOn && (setText || reached || still->text != before)) {
+        const bool undo = message == platform::WM_UNDO || message == platform::EM_UNDO;
+        const bool changed = setText || reached || still->edit.replaced_ || still->text != before;
+        if (undo && !changed) {
+            NotifyParent(*still, EN_CHANGE);
+        } else if (!passedOn && changed) {
             if (reached) {
                 NotifyParent(*still, EN_MAXTEXT);
             }
@@ -298,6 +311,9 @@ MessageResult EditControlModel::Procedure(WindowHandle handle, unsigned message,
                 NotifyParent(*again, EN_UPDATE);
             }
             if (ModelWindow* again = Find(handle)) {
+                NotifyParent(*again, EN_CHANGE);
+            }
+            if (ModelWindow* again = Find(handle); again != nullptr && undo) {
                 NotifyParent(*again, EN_CHANGE);
             }
         }

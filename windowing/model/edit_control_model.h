@@ -15,8 +15,10 @@ struct ModelWindow;
 //
 // The parent hears EN_SETFOCUS and EN_KILLFOCUS as the focus comes and goes,
 // EN_UPDATE then EN_CHANGE after every change of the text and after every
-// WM_SETTEXT, and EN_MAXTEXT before them when a typed character finds no room
-// (then even though the text stays as it was).
+// WM_SETTEXT, and EN_MAXTEXT before them when a typed character or a paste
+// finds no room for all of it (then even when the text stays as it was). An
+// undo that changes the text tells EN_UPDATE, EN_CHANGE and EN_CHANGE again;
+// one that changes nothing, EN_CHANGE alone.
 //
 // Cut, copy and paste work on the model's one clipboard; Ctrl+X, Ctrl+C,
 // Ctrl+V and Ctrl+Z typed into the control (WM_CHAR 0x18, 0x03, 0x16, 0x1A)
@@ -75,6 +77,8 @@ private:
     Undo undo_;
     // Set while a message is handled when a character was refused at the limit.
     bool limitReached_ = false;
+    // Set while a message is handled when a part of the text was replaced.
+    bool replaced_ = false;
 };
 
 }  // namespace model
