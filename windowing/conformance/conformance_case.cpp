@@ -149,6 +149,24 @@ std::string KeyMessageText(unsigned message, WordParam word) {
     }
 }
 
+// The buttons of the box that holds the focus that answer
+// DLGC_DEFPUSHBUTTON, by id, separated by commas.
+std::string BoxDefault() {
+    const WindowHandle box = platform::GetParent(platform::GetFocus());
+    std::string ids;
+    for (int id = platform::IDOK; id <= platform::IDNO; ++id) {
+        const WindowHandle button = box != nullptr ? platform::GetDialogItem(box, id) : nullptr;
+        if (button != nullptr && (platform::SendWindowMessage(button, platform::WM_GETDLGCODE) &
+                                  platform::DLGC_DEFPUSHBUTTON) != 0) {
+            if (!ids.empty()) {
+                ids += ',';
+            }
+            ids += std::to_string(id);
+        }
+    }
+    return ids;
+}
+
 }  // namespace
 
 namespace {
@@ -281,12 +299,18 @@ Step ParseCall(std::string_view token) {
             [a](CasePlayer& p) { p.AddDialogCode(Named(p, a[0]), platform::DLGC_WANTTAB); });
     }
     if (name == "box") {
-        need(1);
-        return Call([a](CasePlayer& p) {
-            const int answer =
-                platform::ShowMessageBox(Named(p, a[0]), "Box", "Box", platform::MB_OK);
+        if (a.size() != 1 && a.size() != 2) {
+            BadCall(token);
+        }
+        const auto style = static_cast<unsigned>(number(1));
+        return Call([a, style](CasePlayer& p) {
+            const int answer = platform::ShowMessageBox(Named(p, a[0]), "Box", "Box", style);
             p.Note("box=" + std::to_string(answer));
         });
+    }
+    if (name == "boxdefault") {
+        need(1);
+        return Call([](CasePlayer& p) { p.Note("default=" + BoxDefault()); });
     }
     if (name == "undo" || name == "emundo") {
         need(1);

@@ -87,7 +87,10 @@ struct Case {
 //   post(101)           (posts WM_USER + 0x100)
 //   undo(101)           (sends WM_UNDO)     emundo(101) (sends EM_UNDO)
 //   wanttab(101)        (adds DLGC_WANTTAB to the control's answer)
-//   box(dlg) box(0)     (shows a message box with that owner)
+//   box(dlg) box(0)     (shows a message box with that owner, MB_OK)
+//   box(dlg,4)          (a message box of that style: MB_YESNO)
+//   boxdefault()        (records "default=" and the ids of the buttons of the
+//                       box holding the focus that look default)
 //   end()               (EndDialog)
 //   note()              (records "focus=" and the focused window)
 //   clear()             (forgets what was recorded)

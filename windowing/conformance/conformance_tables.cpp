@@ -23,12 +23,12 @@ std::vector<Case> CasesOf(const Table& table) {
 }
 
 std::vector<Table> AllTables() {
-    return {EditKeysTable(),          EditTypingTable(),   EditSelectionTable(),
-            EditNotificationsTable(), EditLengthTable(),   EditClipboardTable(),
-            CheckBoxTable(),          DropDownListTable(), DialogKeysTable(),
-            MnemonicsTable(),         ArrivalTable(),      FocusTable(),
-            MessageBoxFocusTable(),   KeyMessagesTable(),  ShortFormsTable(),
-            PlainTemplateTable()};
+    return {EditKeysTable(),          EditTypingTable(),     EditSelectionTable(),
+            EditNotificationsTable(), EditLengthTable(),     EditClipboardTable(),
+            CheckBoxTable(),          DropDownListTable(),   DialogKeysTable(),
+            MnemonicsTable(),         ArrivalTable(),        FocusTable(),
+            MessageBoxFocusTable(),   MessageBoxKeysTable(), KeyMessagesTable(),
+            ShortFormsTable(),        PlainTemplateTable()};
 }
 
 }  // namespace conformance

@@ -45,6 +45,7 @@ Table MnemonicsTable();
 Table ArrivalTable();
 Table FocusTable();
 Table MessageBoxFocusTable();
+Table MessageBoxKeysTable();
 Table KeyMessagesTable();
 Table ShortFormsTable();
 Table PlainTemplateTable();

@@ -81,6 +81,11 @@ Table DialogKeysTable() {
                 {"enable(2,0)", "Esc", "focus=101 cmd(2,0)"},
                 {"", "Space", "focus=101"},
                 {"", "S-Tab S-Tab S-Tab Space", "focus=107 cmd(107,0)"},
+                // Space clicks when it is let go, and not once the focus has moved.
+                {"focus(107)", "D-Space", "focus=107"},
+                {"focus(107)", "D-Space U-Space", "focus=107 cmd(107,0)"},
+                {"focus(102)", "D-Space", "focus=102"},
+                {"focus(107)", "D-Space Tab U-Space", "focus=1"},
                 // A control that wants Tab.
                 {"wanttab(101)", "Tab", "focus=101"},
                 {"wanttab(101)", "S-Tab", "focus=101"},
@@ -234,6 +239,91 @@ Table MessageBoxFocusTable() {
                  "focus=102 dlg:enable(0) focus=?1 dlg:enable(1) dlg:set(?) dlg:kill(102) "
                  "102:set(dlg) box=1"},
             }};
+}
+
+Table MessageBoxKeysTable() {
+    // A box's buttons are 1 OK, 2 Cancel, 3 Abort, 4 Retry, 5 Ignore, 6 Yes
+    // and 7 No; its styles 0 OK, 1 OK and Cancel, 2 Abort, Retry and Ignore,
+    // 3 Yes, No and Cancel, 4 Yes and No, 5 Retry and Cancel.
+    return {
+        "message box keys",
+        "CONFORM",
+        0,
+        &FocusAndLog,
+        {
+            // Tab and the arrows move the focus round the buttons, and the
+            // focused button becomes the default, which Enter answers.
+            {"", "box(dlg,4) note() boxdefault() Enter", "focus=101 focus=?6 default=6 box=6"},
+            {"", "box(dlg,4) Tab note() boxdefault() Enter", "focus=101 focus=?7 default=7 box=7"},
+            {"", "box(dlg,4) Tab Tab note() boxdefault() Enter",
+             "focus=101 focus=?6 default=6 box=6"},
+            {"", "box(dlg,4) S-Tab note() boxdefault() Enter",
+             "focus=101 focus=?7 default=7 box=7"},
+            {"", "box(dlg,4) Down note() boxdefault() Enter", "focus=101 focus=?7 default=7 box=7"},
+            {"", "box(dlg,4) Down Up note() boxdefault() Enter",
+             "focus=101 focus=?6 default=6 box=6"},
+            {"", "box(dlg,4) Down Down note() boxdefault() Enter",
+             "focus=101 focus=?6 default=6 box=6"},
+            {"", "box(dlg,4) Up note() boxdefault() Enter", "focus=101 focus=?7 default=7 box=7"},
+            {"", "box(dlg,4) Right note() boxdefault() Enter",
+             "focus=101 focus=?7 default=7 box=7"},
+            {"", "box(dlg,4) Left note() boxdefault() Enter", "focus=101 focus=?7 default=7 box=7"},
+            {"", "box(dlg,4) End note() boxdefault() Enter", "focus=101 focus=?6 default=6 box=6"},
+            {"", "box(dlg,4) Tab Home note() boxdefault() Enter",
+             "focus=101 focus=?7 default=7 box=7"},
+            {"", "box(dlg,1) Tab note() boxdefault() Enter", "focus=101 focus=?2 default=2 box=2"},
+            {"", "box(dlg,1) Down note() boxdefault() Enter", "focus=101 focus=?2 default=2 box=2"},
+            {"", "box(dlg,1) Tab Up note() boxdefault() Enter",
+             "focus=101 focus=?1 default=1 box=1"},
+            {"", "box(dlg,0) Tab Down note() boxdefault() Enter",
+             "focus=101 focus=?1 default=1 box=1"},
+            {"", "box(dlg,3) Tab Tab note() boxdefault() Enter",
+             "focus=101 focus=?2 default=2 box=2"},
+            {"", "box(dlg,3) Down Down Down note() boxdefault() Enter",
+             "focus=101 focus=?6 default=6 box=6"},
+            {"", "box(dlg,5) Tab note() boxdefault() Enter", "focus=101 focus=?2 default=2 box=2"},
+            {"", "box(0,4) Tab note() boxdefault() Enter", "focus=101 focus=?7 default=7 box=7"},
+            // Space answers the focused button when it is let go, and not
+            // once the focus has moved on.
+            {"", "box(dlg,4) Space", "focus=101 box=6"},
+            {"", "box(dlg,4) D-Space note() U-Space", "focus=101 focus=?6 box=6"},
+            {"", "box(dlg,4) Tab D-Space note() U-Space", "focus=101 focus=?7 box=7"},
+            {"", "box(dlg,4) D-Space Tab note() U-Space note() Enter",
+             "focus=101 focus=?7 focus=?7 box=7"},
+            {"", "box(dlg,0) D-Space note() U-Space", "focus=101 focus=?1 box=1"},
+            {"", "box(dlg,1) Tab D-Space note() U-Space", "focus=101 focus=?2 box=2"},
+            // A letter answers the button whose mnemonic it is, with or
+            // without Alt; OK and Cancel have none.
+            {"", "box(dlg,4) Y", "focus=101 box=6"},
+            {"", "box(dlg,4) N", "focus=101 box=7"},
+            {"", "box(dlg,4) A-Y", "focus=101 box=6"},
+            {"", "box(dlg,4) A-N", "focus=101 box=7"},
+            {"", "box(dlg,4) Tab Y", "focus=101 box=6"},
+            {"", "box(dlg,4) O note() Enter", "focus=101 focus=?6 box=6"},
+            {"", "box(0,4) N", "focus=101 box=7"},
+            {"", "box(dlg,0) O note() Enter", "focus=101 focus=?1 box=1"},
+            {"", "box(dlg,0) A-O note() Enter", "focus=101 focus=?1 box=1"},
+            {"", "box(dlg,1) O note() C note() Enter", "focus=101 focus=?1 focus=?1 box=1"},
+            {"", "box(dlg,1) A-C note() Enter", "focus=101 focus=?1 box=1"},
+            {"", "box(dlg,3) Y", "focus=101 box=6"},
+            {"", "box(dlg,3) N", "focus=101 box=7"},
+            {"", "box(dlg,3) C note() Esc", "focus=101 focus=?6 box=2"},
+            {"", "box(dlg,2) A", "focus=101 box=3"},
+            {"", "box(dlg,2) R", "focus=101 box=4"},
+            {"", "box(dlg,2) I", "focus=101 box=5"},
+            {"", "box(dlg,5) R", "focus=101 box=4"},
+            {"", "box(dlg,5) C note() Esc", "focus=101 focus=?4 box=2"},
+            // Escape answers Cancel, or OK when it is the only button, and
+            // does nothing in a box without either. Wine answers IDCANCEL
+            // in every box.
+            {"", "box(dlg,0) Enter", "focus=101 box=1"},
+            {"", "box(dlg,0) Esc", "focus=101 box=1", "focus=101 box=2"},
+            {"", "box(dlg,1) Esc", "focus=101 box=2"},
+            {"", "box(dlg,4) Esc note() Enter", "focus=101 focus=?6 box=6",
+             "focus=101 box=2 focus=101"},
+            {"", "box(dlg,2) Esc note() Tab Tab Enter", "focus=101 focus=?3 box=5",
+             "focus=104 box=2 focus=101"},
+        }};
 }
 
 Table KeyMessagesTable() {

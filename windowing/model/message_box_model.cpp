@@ -1,9 +1,9 @@
 #include "message_box_model.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
+#include "dialog_manager.h"
 #include "message_pump.h"
 #include "model_state.h"
 
@@ -52,6 +52,12 @@ std::vector<std::string> Lines(std::string_view text) {
         }
         start = end + 1;
     }
+}
+
+// The button's window text: the answers that have a mnemonic carry it.
+std::string ButtonText(int answer) {
+    const std::string label = MessageBoxModel::ButtonLabel(answer);
+    return answer == platform::IDOK || answer == platform::IDCANCEL ? label : "&" + label;
 }
 
 int ButtonWidth(int answer) {
@@ -112,86 +118,12 @@ bool MessageBoxModel::Press(ModelWindow& window, int answer) {
     return true;
 }
 
-void MessageBoxModel::PressKey(ModelWindow& window, unsigned key) {
-    MessageBoxModel& box = window.box;
-    const int count = static_cast<int>(box.buttons.size());
-    const auto has = [&](int button) {
-        return std::find(box.buttons.begin(), box.buttons.end(), button) != box.buttons.end();
-    };
-    switch (key) {
-        case platform::VK_RETURN:
-        case platform::VK_SPACE:
-            Press(window, box.buttons[static_cast<std::size_t>(box.focusedButton)]);
-            break;
-        case platform::VK_ESCAPE:
-            if (has(platform::IDCANCEL)) {
-                Press(window, platform::IDCANCEL);
-            } else if (count == 1) {
-                Press(window, platform::IDOK);
-            }
-            break;
-        case platform::VK_TAB:
-        case platform::VK_RIGHT:
-            box.focusedButton = State().shiftDown && key == platform::VK_TAB
-                                    ? (box.focusedButton + count - 1) % count
-                                    : (box.focusedButton + 1) % count;
-            break;
-        case platform::VK_LEFT:
-            box.focusedButton = (box.focusedButton + count - 1) % count;
-            break;
-        default:
-            if (key >= 'A' && key <= 'Z') {
-                PressLetter(window, static_cast<unsigned char>(key));
-            }
-            break;
-    }
-    FocusButton(window);
-}
-
-void MessageBoxModel::FocusButton(ModelWindow& window) {
-    const auto index = static_cast<std::size_t>(window.box.focusedButton);
-    if (window.box.answered || index >= window.children.size()) {
-        return;
-    }
-    const WindowHandle button = window.children[index];
-    if (State().focus != button) {
-        platform::SetFocus(button);
-    }
-}
-
-MessageResult MessageBoxModel::ButtonProcedure(WindowHandle handle, unsigned message,
-                                               WordParam word, LongParam value) {
-    ModelWindow* button = Find(handle);
-    ModelWindow* box = button != nullptr ? Find(button->parent) : nullptr;
-    if (box == nullptr) {
-        return 0;
-    }
-    switch (message) {
-        case platform::WM_KEYDOWN:
-        case platform::WM_SYSKEYDOWN:
-        case platform::WM_CHAR:
-            // The box takes its keys as a dialog does, whichever button has
-            // the focus.
-            return Procedure(box->handle, message, word, value);
-        case platform::WM_LBUTTONDOWN:
-            Press(*box, button->id);
-            return 0;
-        case platform::WM_GETDLGCODE:
-            return platform::DLGC_BUTTON | ((button->style & 0x0F) == platform::BS_DEFPUSHBUTTON
-                                                ? platform::DLGC_DEFPUSHBUTTON
-                                                : platform::DLGC_UNDEFPUSHBUTTON);
-        default:
-            return platform::DefaultWindowProcedure(handle, message, word, value);
-    }
-}
-
-void MessageBoxModel::PressLetter(ModelWindow& window, unsigned char letter) {
-    for (int answer : window.box.buttons) {
-        if (std::toupper(static_cast<unsigned char>(ButtonLabel(answer)[0])) ==
-            std::toupper(letter)) {
-            Press(window, answer);
-            return;
-        }
+void MessageBoxModel::Cancel(ModelWindow& window) {
+    const std::vector<int>& buttons = window.box.buttons;
+    if (std::find(buttons.begin(), buttons.end(), platform::IDCANCEL) != buttons.end()) {
+        Press(window, platform::IDCANCEL);
+    } else if (buttons.size() == 1) {
+        Press(window, buttons.front());
     }
 }
 
@@ -202,13 +134,14 @@ MessageResult MessageBoxModel::Procedure(WindowHandle handle, unsigned message, 
         return 0;
     }
     switch (message) {
-        case platform::WM_KEYDOWN:
-        case platform::WM_SYSKEYDOWN:
-            PressKey(*window, static_cast<unsigned>(word));
-            return 0;
-        case platform::WM_CHAR:
-            if (std::isalpha(static_cast<int>(word & 0xFF))) {
-                PressLetter(*window, static_cast<unsigned char>(word & 0xFF));
+        case platform::WM_COMMAND:
+            if (platform::CommandCode(word) == platform::BN_CLICKED) {
+                const int id = static_cast<int>(platform::CommandId(word));
+                if (id == platform::IDCANCEL) {
+                    Cancel(*window);
+                } else {
+                    Press(*window, id);
+                }
             }
             return 0;
         case platform::WM_LBUTTONDOWN: {
@@ -223,8 +156,8 @@ MessageResult MessageBoxModel::Procedure(WindowHandle handle, unsigned message, 
             return 0;
         }
         case platform::WM_SYSCOMMAND:
-            if (word == platform::SC_CLOSE) {
-                PressKey(*window, platform::VK_ESCAPE);
+            if ((word & 0xFFF0u) == platform::SC_CLOSE) {
+                Cancel(*window);
             }
             return 0;
         case platform::WM_CLOSE:
@@ -267,20 +200,22 @@ int MessageBoxModel::Show(WindowHandle owner, const char* text, const char* capt
                    height};
     const WindowHandle handle = window.handle;
     state.topLevels.push_back(handle);
-    // One push button per answer, the first the default; each is a child
-    // window whose id is its answer.
-    const std::vector<int>& answers = window.box.buttons;
+    // One push button per answer, in one group, the first the default; each
+    // is a child window whose id is its answer.
+    const std::vector<int> answers = window.box.buttons;
+    window.defaultId = answers.front();
     for (std::size_t i = 0; i < answers.size(); ++i) {
         ModelWindow& button = state.Create();
         button.kind = WindowKind::Button;
         button.className = "BUTTON";
-        button.procedure = &MessageBoxModel::ButtonProcedure;
+        button.procedure = state.classes["BUTTON"];
         button.parent = handle;
         button.id = answers[i];
-        button.style = platform::WS_CHILD | platform::WS_VISIBLE | platform::WS_TABSTOP |
-                       (i == 0 ? platform::BS_DEFPUSHBUTTON : platform::BS_PUSHBUTTON);
+        button.style =
+            platform::WS_CHILD | platform::WS_VISIBLE | platform::WS_TABSTOP |
+            (i == 0 ? platform::WS_GROUP | platform::BS_DEFPUSHBUTTON : platform::BS_PUSHBUTTON);
         button.visible = true;
-        button.text = ButtonLabel(answers[i]);
+        button.text = ButtonText(answers[i]);
         button.rect = ButtonRect(window, static_cast<int>(i));
         window.children.push_back(button.handle);
     }
@@ -291,12 +226,16 @@ int MessageBoxModel::Show(WindowHandle owner, const char* text, const char* capt
     if (disabledOwner) {
         platform::EnableWindow(owner, false);
     }
-    if (ModelWindow* box = Find(handle)) {
-        FocusButton(*box);
+    if (ModelWindow* box = Find(handle); box != nullptr && !box->children.empty()) {
+        platform::SetFocus(box->children.front());
     }
 
     int answer = 0;
-    if (MessagePump::RunModal(handle, [handle] { return Find(handle)->box.answered; })) {
+    if (MessagePump::RunModal(
+            handle, [handle] { return Find(handle)->box.answered; },
+            [handle](const platform::Message& message) {
+                return DialogManager::HandleKeyboard(handle, message);
+            })) {
         answer = Find(handle)->box.answer;
     }
 

@@ -177,7 +177,7 @@ struct WindowState {
     unsigned boxStyle = 0;
     std::string boxText;       // the message, with its line feeds; the caption is text
     std::vector<int> buttons;  // IDOK ... in order
-    int focusedButton = 0;
+    int focusedButton = -1;    // the index of the button that holds the focus, -1 for none
 };
 
 std::optional<WindowState> StateOf(WindowHandle window);

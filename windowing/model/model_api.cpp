@@ -99,7 +99,13 @@ std::optional<WindowState> StateOf(WindowHandle handle) {
     state.boxStyle = window->box.style;
     state.boxText = window->box.text;
     state.buttons = window->box.buttons;
-    state.focusedButton = window->box.focusedButton;
+    // The box's button that holds the focus.
+    state.focusedButton = -1;
+    for (std::size_t i = 0; i < window->children.size(); ++i) {
+        if (window->kind == WindowKind::MessageBox && window->children[i] == State().focus) {
+            state.focusedButton = static_cast<int>(i);
+        }
+    }
     return state;
 }
 

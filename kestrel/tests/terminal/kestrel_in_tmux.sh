@@ -122,8 +122,12 @@ wait_for ! "Input does not conform to picture:" || fail "Enter closes the messag
 
 click_on "[ OK ]" || fail "the dialog shows its OK button"
 wait_for "Value is not in the range 1 to 50\." || fail "OK with the other fields empty shows the range message"
-keys Enter
-wait_for ! "Value is not in the range" || fail "Enter closes the range message box"
+# OK has no mnemonic: o and Down leave the box open; Space answers it.
+keys o Down
+sleep 0.5
+wait_for "Value is not in the range" || fail "o or Down closed the range message box"
+keys Space
+wait_for ! "Value is not in the range" || fail "Space closes the range message box"
 keys 7
 wait_for "Range: +7" || fail "after the range message the focus is in the Range field"
 

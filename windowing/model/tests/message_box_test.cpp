@@ -68,6 +68,13 @@ TEST_F(MessageBoxes, BoxTakesTheFocusAndGivesItBack) {
     EXPECT_EQ(record.focusBefore, edit);
 }
 
+// Only the press or only the release of a key.
+model::Input Half(unsigned key, model::Input::Stroke stroke) {
+    model::Input input = KeyPress(key);
+    input.stroke = stroke;
+    return input;
+}
+
 TEST_F(MessageBoxes, KeysAndClicksPressButtons) {
     const struct Row {
         const char* name;
@@ -93,10 +100,26 @@ TEST_F(MessageBoxes, KeysAndClicksPressButtons) {
          {KeyPress(platform::VK_LEFT), KeyPress(platform::VK_RETURN)},
          platform::IDNO},
         {"letter key", platform::MB_YESNO, {KeyPress('Y')}, platform::IDYES},
-        {"letter character",
+        {"letter character", platform::MB_YESNO, {model::TypedCharacter('n')}, platform::IDNO},
+        {"ok and cancel have no mnemonic",
          platform::MB_OKCANCEL,
-         {model::TypedCharacter('c')},
+         {KeyPress('C'), KeyPress('O'), model::TypedCharacter('c'), KeyPress(platform::VK_TAB),
+          KeyPress(platform::VK_RETURN)},
          platform::IDCANCEL},
+        {"down and up move as right and left",
+         platform::MB_YESNO,
+         {KeyPress(platform::VK_DOWN), KeyPress(platform::VK_DOWN), KeyPress(platform::VK_UP),
+          KeyPress(platform::VK_RETURN)},
+         platform::IDNO},
+        {"space answers when let go",
+         platform::MB_YESNO,
+         {KeyPress(platform::VK_TAB), Half(platform::VK_SPACE, model::Input::Stroke::Press)},
+         0},
+        {"space let go answers the focus",
+         platform::MB_YESNO,
+         {KeyPress(platform::VK_TAB), Half(platform::VK_SPACE, model::Input::Stroke::Press),
+          Half(platform::VK_SPACE, model::Input::Stroke::Release)},
+         platform::IDNO},
         {"other input is ignored",
          platform::MB_YESNO,
          {model::TypedCharacter('x'), model::ChooseMenu(101), model::CloseActiveWindow(),
