@@ -7,6 +7,9 @@
 // out a typed character to the next request is what that keystroke cost:
 // the key's messages, the control's insertion, the field's check with
 // filling and the text written back.
+//
+// Under callgrind, started with --collect-atstart=no, only those same
+// stretches are counted: the instructions of the typed characters alone.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,6 +21,13 @@
 #include "picture_validator.h"
 #include "resource_script.h"
 #include "validator_test_app.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define TOGGLE_COUNTING() CALLGRIND_TOGGLE_COLLECT
+#else
+#define TOGGLE_COUNTING()
+#endif
 
 namespace {
 
@@ -34,6 +44,7 @@ public:
     std::optional<model::Input> NextInput() override {
         const Clock::time_point now = Clock::now();
         if (timing_) {
+            TOGGLE_COUNTING();
             typingTime_ += now - handedOut_;
             timing_ = false;
         }
@@ -52,6 +63,7 @@ public:
             --left_;
             timing_ = true;
             handedOut_ = Clock::now();
+            TOGGLE_COUNTING();
             return model::TypedCharacter(static_cast<unsigned char>(Typed[position_++]));
         }
         if (++position_ == 5 + 8) {
