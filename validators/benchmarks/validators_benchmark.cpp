@@ -359,16 +359,29 @@ BENCHMARK(PictureCompiledShare)->Unit(benchmark::kMillisecond)->Iterations(3);
 // Making a validator for pictures of up to 40 characters: the seven, 500
 // random well-formed pictures cut to 40 characters, and the costliest
 // shapes of 40 characters (nested groups, nested repetitions of groups,
-// optional groups in a row); the mean and the slowest, in microseconds.
+// optional groups in a row, a group of many one-character alternatives,
+// optional literals between digits, many different literals); the mean
+// and the slowest, in microseconds.
 void PictureConstructionUpTo40(benchmark::State& state) {
     std::string chain;  // optional groups in a row
     while (chain.size() < 39) {
         chain += "[#]";
     }
+    std::string letters = "{a";  // {a,b,c,...,s}
+    for (char c = 'b'; c <= 's'; ++c) {
+        letters += std::string(",") + c;
+    }
+    letters += "}";
+    std::string optionalLiterals;  // #[a]#[b]#[c]...
+    for (char c = 'a'; optionalLiterals.size() < 40; ++c) {
+        optionalLiterals += std::string("#[") + c + "]";
+    }
+    const std::string literals = "ABCDEFGHIJKLMNOPQRSTUVWXYZ:-/.()+=<>$%^_";  // 40 different
     std::vector<std::string> pictures(std::begin(seven), std::end(seven));
-    pictures.insert(pictures.end(), {std::string(20, '{') + std::string(20, '}'),
-                                     std::string(20, '[') + std::string(20, ']'),
-                                     ReReading(4).substr(0, 40), chain});
+    pictures.insert(pictures.end(),
+                    {std::string(20, '{') + std::string(20, '}'),
+                     std::string(20, '[') + std::string(20, ']'), ReReading(4).substr(0, 40),
+                     chain, letters, optionalLiterals, literals, "[" + letters + "]" + letters});
     RandomPicturePairs generator(18);
     for (int k = 0; k < 500; ++k) {
         pictures.push_back(generator.NextWellFormed().picture.substr(0, 40));

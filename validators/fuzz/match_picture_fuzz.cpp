@@ -1,10 +1,10 @@
 // Feeds PictureValidator arbitrary pictures and texts. The input is: one
 // byte of flags (bit 0: fill), one byte giving the picture's length, the
 // picture, and then the text; each is cut to 255 characters. Every match (the
-// compiled program where the validator has one, else the interpreter) must
-// agree with the reference matcher (tests/reference_picture_matcher.h) in its
-// result and in the text it leaves, with and without filling, and so must
-// the complete check.
+// form the validator's engine chose: the position table, the automaton, the
+// tree or the interpreter) must agree with the reference matcher
+// (tests/reference_picture_matcher.h) in its result and in the text it leaves, with and without
+// filling, and so must the complete check.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

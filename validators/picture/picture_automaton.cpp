@@ -51,18 +51,6 @@ public:
             return false;
         }
         const PictureTree::Alternative& top = tree_.AlternativeList()[0];
-        // A picture of characters alone is left to the tree: its run of
-        // characters tests them independently of one another, where the
-        // automaton waits for each transition before it can look up the
-        // next (measured: 1.3 against 1.9 times PCRE2 for the phone
-        // number's typing check).
-        bool charactersOnly = true;
-        for (std::uint16_t n = top.firstNode; n < top.endNode; ++n) {
-            charactersOnly = charactersOnly && tree_.Nodes()[n].op == Op::Char;
-        }
-        if (charactersOnly) {
-            return false;
-        }
         for (std::uint16_t n = top.firstNode; n < top.endNode; ++n) {
             const PictureTree::Node& node = tree_.Nodes()[n];
             if (node.op == Op::RepeatGroup) {

@@ -5,6 +5,7 @@
 
 #include "picture_automaton.h"
 #include "picture_matcher.h"
+#include "picture_position_table.h"
 #include "picture_tree.h"
 
 PictureEngine::PictureEngine(const ShortString& picture) : analysis_(picture) {
@@ -13,18 +14,30 @@ PictureEngine::PictureEngine(const ShortString& picture) : analysis_(picture) {
 
 PictureEngine::~PictureEngine() = default;
 
-// Every form answers, writes and fills exactly as the interpreter, which is
-// the reference (the differential tests hold each form to it):
+// The forms, from the most specialised to the general one; each answers,
+// writes and fills exactly as the interpreter, which is the reference (the
+// differential tests hold each form to it):
+// - The position table, where PicturePositionTable::Make makes one from
+//   the tree: a picture whose texts have a fixed shape (one alternative of
+//   characters, groups of one-character alternatives without an empty one
+//   and counted repetitions of one character, possibly ending in a
+//   repetition of one character without a count, whose tables store again
+//   what they stored). Each character is matched by the element of its
+//   position alone, so a look-up per character in that position's table
+//   takes the tree's decisions, and where the text ends the tree's answer
+//   depends only on its length (Make's comment gives the reasoning). It
+//   needs no transition before the next look-up and no second match after
+//   filling, so it is taken first.
+// - The automaton, where PictureAutomaton::Make makes one from the tree:
+//   one alternative of characters, one-character groups, repetitions of
+//   one character and groups of one alternative of those. It is the
+//   tree's rules run ahead for every point between two characters and
+//   every class of characters (PictureAutomatonBuilder gives the
+//   reasoning).
 // - The tree, where PictureTree::Compile makes one: it takes the
 //   interpreter's decisions in the interpreter's order, and the step
 //   budget, the interpreter's one other way to answer, cannot run out there
 //   (Compile's comment gives the bound).
-// - The automaton, where PictureAutomaton::Make makes one from the tree and
-//   the tree is not of characters alone: it is the tree's rules run ahead
-//   for every point between two characters and every class of characters
-//   (PictureAutomatonBuilder gives the reasoning). A picture of characters
-//   alone keeps the tree, whose run of characters tests them without
-//   waiting for one transition before the next look-up (measured faster).
 // - The interpreter for every other picture.
 void PictureEngine::Choose() {
     tree_ = PictureTree::Compile(analysis_);
@@ -32,16 +45,12 @@ void PictureEngine::Choose() {
         form_ = Form::Interpreter;
         return;
     }
-    bool charactersOnly = tree_->TopEnd() == 1;
-    if (charactersOnly) {
-        const PictureTree::Alternative& top = tree_->AlternativeList()[0];
-        for (std::uint16_t n = top.firstNode; n < top.endNode; ++n) {
-            charactersOnly = charactersOnly && tree_->Nodes()[n].op == PictureTree::Op::Char;
-        }
+    positionTable_ = PicturePositionTable::Make(*tree_);
+    if (positionTable_ != nullptr) {
+        form_ = Form::PositionTable;
+        return;
     }
-    if (!charactersOnly) {
-        automaton_ = PictureAutomaton::Make(*tree_);
-    }
+    automaton_ = PictureAutomaton::Make(*tree_);
     form_ = automaton_ != nullptr ? Form::Automaton : Form::Tree;
 }
 
@@ -53,6 +62,8 @@ PictureResult PictureEngine::Match(ShortString& text, bool fill) const {
         return PictureResult::Empty;
     }
     switch (form_) {
+        case Form::PositionTable:
+            return positionTable_->MatchWhole(text, fill);
         case Form::Automaton:
             return automaton_->MatchWhole(text, fill);
         case Form::Tree:
@@ -78,6 +89,9 @@ bool PictureEngine::Complete(const ShortString& text) const {
     const int length = static_cast<int>(view.size());
     PictureResult r = PictureResult::Mismatch;
     switch (form_) {
+        case Form::PositionTable:
+            r = positionTable_->MatchWithoutWriting(view.data() - 1, length);
+            break;
         case Form::Automaton:
             r = automaton_->MatchWithoutWriting(view.data() - 1, length);
             break;

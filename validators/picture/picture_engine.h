@@ -9,15 +9,16 @@
 
 class PictureTree;
 class PictureAutomaton;
+class PicturePositionTable;
 
 // The last stage of the picture engine: the picture analysed once
 // (picture_analysis.h), compiled where that is exact (picture_tree.h,
-// picture_automaton.h), and the choice of the form that serves every match
-// (Choose). The interpreter (picture_matcher.h) is the general form and the
-// reference that every compiled form answers as.
+// picture_automaton.h, picture_position_table.h), and the choice of the form that serves every
+// match (Choose). The interpreter (picture_matcher.h) is the general form and the reference that
+// every compiled form answers as.
 class PictureEngine {
 public:
-    enum class Form : std::uint8_t { Interpreter, Tree, Automaton };
+    enum class Form : std::uint8_t { Interpreter, Tree, Automaton, PositionTable };
 
     explicit PictureEngine(const ShortString& picture);
     ~PictureEngine();
@@ -37,8 +38,8 @@ public:
 
     Form Chosen() const { return form_; }
     const PictureAnalysis& Analysis() const { return analysis_; }
-    // The compiled tree, where the picture has one (the automaton is made
-    // from it); none where the interpreter serves.
+    // The compiled tree, where the picture has one (the other compiled
+    // forms are made from it); none where the interpreter serves.
     const PictureTree* Tree() const { return tree_.get(); }
 
 private:
@@ -48,5 +49,6 @@ private:
     const PictureAnalysis analysis_;
     std::unique_ptr<const PictureTree> tree_;
     std::unique_ptr<const PictureAutomaton> automaton_;
+    std::unique_ptr<const PicturePositionTable> positionTable_;
     Form form_ = Form::Interpreter;
 };

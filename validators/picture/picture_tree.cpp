@@ -70,15 +70,9 @@ const std::int16_t* SharedTable(const Test& test) {
     return nullptr;
 }
 
-[[gnu::always_inline]] inline bool Accepts(const Test& test, char c) {
-    return PictureTree::Accepts(test, c);
-}
-
 [[gnu::always_inline]] inline char Stored(const Test& test, char c) {
     return static_cast<char>(test.map[static_cast<unsigned char>(c)]);
 }
-
-constexpr std::int16_t OneOfEmpty = PictureTree::OneOfEmpty;
 
 Test TestOf(const PictureAnalysis::Cell& cell) {
     Test test;

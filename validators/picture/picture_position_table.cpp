@@ -1,0 +1,204 @@
+#include "picture_position_table.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using Op = PictureTree::Op;
+
+// Whether the table stores, for every character it stores, that same
+// character again.
+bool StoresItsOwnAgain(const std::int16_t* table) {
+    for (int c = 0; c < 256; ++c) {
+        const std::int16_t stored = table[c];
+        if (stored >= 0 && table[stored] != stored) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<const PicturePositionTable> PicturePositionTable::Make(const PictureTree& tree) {
+    if (tree.TopEnd() != 1) {
+        return nullptr;
+    }
+    const PictureTree::Alternative& top = tree.AlternativeList()[0];
+    const std::vector<PictureTree::Node>& nodes = tree.Nodes();
+    auto made = std::make_unique<PicturePositionTable>();
+    std::vector<const std::int16_t*>& tables = made->tables_;
+    // stops[j]: where the tree stops when the text ends before position j.
+    std::vector<int> stops;
+    tables.push_back(nullptr);
+    stops.push_back(0);
+    const PictureTree::Node* tail = nullptr;
+    for (std::uint16_t n = top.firstNode; n < top.endNode; ++n) {
+        const PictureTree::Node& node = nodes[n];
+        if (tail != nullptr) {
+            return nullptr;  // a repetition without a count only as the last element
+        }
+        switch (node.op) {
+            case Op::Char:
+                tables.push_back(node.test.map);
+                stops.push_back(node.position);
+                break;
+            case Op::OneOf:
+                // Required, and no alternative empty.
+                if (node.count != 0 || std::find(node.test.map, node.test.map + 256,
+                                                 PictureTree::OneOfEmpty) != node.test.map + 256) {
+                    return nullptr;
+                }
+                tables.push_back(node.test.map);
+                stops.push_back(node.position);
+                break;
+            case Op::Repeat:
+                if (node.count == 0) {
+                    tail = &node;
+                    break;
+                }
+                if (node.count > ShortString::MaxLength) {
+                    return nullptr;
+                }
+                for (int pass = 0; pass < node.count; ++pass) {
+                    tables.push_back(node.test.map);
+                    stops.push_back(pass == 0 ? node.position : node.elementStart);
+                }
+                break;
+            default:
+                return nullptr;
+        }
+        if (tables.size() > ShortString::MaxLength + 1) {
+            return nullptr;
+        }
+    }
+    std::vector<const std::int16_t*> distinct(tables.begin() + 1, tables.end());
+    if (tail != nullptr) {
+        distinct.push_back(tail->test.map);
+    }
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    for (const std::int16_t* table : distinct) {
+        if (!StoresItsOwnAgain(table)) {
+            return nullptr;
+        }
+    }
+
+    const int n = static_cast<int>(tables.size()) - 1;
+    made->positions_ = n;
+    made->tail_ = tail != nullptr ? tail->test.map : nullptr;
+    const bool tailMayBeLeftOut = tail == nullptr || tail->restOptional;
+    // The answer where the text ends after `length` characters that all
+    // passed, and where filling starts if that is Incomplete.
+    auto answerAt = [&](int length, int& stop) {
+        if (length < n) {
+            stop = stops[static_cast<std::size_t>(length + 1)];
+            return PictureResult::Incomplete;
+        }
+        if (length > n || tailMayBeLeftOut) {
+            return PictureResult::Complete;
+        }
+        stop = tail->position;
+        return PictureResult::Incomplete;
+    };
+    const PictureAnalysis& picture = tree.Analysis();
+    made->ends_.resize(static_cast<std::size_t>(n) + 1);
+    for (int length = 1; length <= n; ++length) {
+        End& end = made->ends_[static_cast<std::size_t>(length)];
+        int stop = 0;
+        end.result = answerAt(length, stop);
+        end.filled = end.result;
+        if (end.result != PictureResult::Incomplete || stop > picture.Length() ||
+            picture.FillCount(stop) == 0) {
+            continue;
+        }
+        // The literals appended (as many as the text takes), then the
+        // second match over them: the characters before are unchanged.
+        const int room = static_cast<int>(ShortString::MaxLength) - length;
+        const int appended = std::min(picture.FillCount(stop), room);
+        std::string fill;
+        for (int k = stop; static_cast<int>(fill.size()) < appended; k = picture.FillNext(k)) {
+            fill.push_back(picture.FillCharacter(k));
+        }
+        bool refused = false;
+        for (int i = 0; i < appended; ++i) {
+            const int position = length + 1 + i;
+            const std::int16_t* table =
+                position <= n ? tables[static_cast<std::size_t>(position)] : made->tail_;
+            if (table == nullptr) {
+                break;  // past the last element: the second match never looks
+            }
+            const std::int16_t stored = table[static_cast<unsigned char>(fill[i])];
+            if (stored < 0) {
+                // Refused by a fixed position: a Mismatch; by the last
+                // repetition: it ends there, complete.
+                refused = position <= n;
+                break;
+            }
+            fill[static_cast<std::size_t>(i)] = static_cast<char>(stored);
+        }
+        int ignored = 0;
+        end.filled = refused ? PictureResult::Mismatch : answerAt(length + appended, ignored);
+        end.fillLength = static_cast<std::uint8_t>(appended);
+        end.fillStart = static_cast<std::uint16_t>(made->fills_.size());
+        made->fills_ += fill;
+    }
+    return made;
+}
+
+PictureResult PicturePositionTable::MatchWhole(ShortString& text, bool fill) const {
+    const int length = static_cast<int>(text.Length());
+    char* const characters = &text[1] - 1;
+    const std::int16_t* const* const tables = tables_.data();
+    const int fixed = std::min(length, positions_);
+    for (int j = 1; j <= fixed; ++j) {
+        const std::int16_t stored = tables[j][static_cast<unsigned char>(characters[j])];
+        if (stored < 0) {
+            return PictureResult::Mismatch;
+        }
+        characters[j] = static_cast<char>(stored);
+    }
+    if (length > positions_) {
+        if (tail_ == nullptr) {
+            return PictureResult::Mismatch;  // text left over
+        }
+        for (int j = positions_ + 1; j <= length; ++j) {
+            const std::int16_t stored = tail_[static_cast<unsigned char>(characters[j])];
+            if (stored < 0) {
+                return PictureResult::Mismatch;  // the repetition ends, text left over
+            }
+            characters[j] = static_cast<char>(stored);
+        }
+        return PictureResult::Complete;
+    }
+    const End& end = ends_[static_cast<std::size_t>(length)];
+    if (!fill || end.fillLength == 0) {
+        return end.result;
+    }
+    std::memcpy(characters + length + 1, fills_.data() + end.fillStart, end.fillLength);
+    text.SetLength(static_cast<std::size_t>(length) + end.fillLength);
+    return end.filled;
+}
+
+PictureResult PicturePositionTable::MatchWithoutWriting(const char* text, int length) const {
+    const std::int16_t* const* const tables = tables_.data();
+    const int fixed = std::min(length, positions_);
+    for (int j = 1; j <= fixed; ++j) {
+        if (tables[j][static_cast<unsigned char>(text[j])] < 0) {
+            return PictureResult::Mismatch;
+        }
+    }
+    if (length > positions_) {
+        if (tail_ == nullptr) {
+            return PictureResult::Mismatch;
+        }
+        for (int j = positions_ + 1; j <= length; ++j) {
+            if (tail_[static_cast<unsigned char>(text[j])] < 0) {
+                return PictureResult::Mismatch;
+            }
+        }
+        return PictureResult::Complete;
+    }
+    return ends_[static_cast<std::size_t>(length)].result;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "picture_result.h"
+#include "picture_tree.h"
+#include "short_string.h"
+
+// A compiled tree (picture_tree.h) whose texts have a fixed shape, turned
+// into a table per text position: a picture that is one alternative of
+// characters, groups of one-character alternatives without an empty one
+// and counted repetitions of one character, possibly ending in a
+// repetition of one character without a count (the time, the phone number,
+// '*#', '&*?'). There the place in the picture is decided by the position
+// in the text alone, so each character is checked and stored with one
+// look-up of its own, which waits for no other: the table of its position
+// (what each character is stored as, or -1 where it is refused), read in
+// place. For each length at which the text may end, the table also holds
+// the answer there and, where that is Incomplete, the literals filling
+// appends and the answer of the match after filling.
+//
+// Why that is the tree's answer (Make checks each condition):
+// - Every element before the last repetition is required and takes exactly
+//   one character (a counted repetition one per pass), so the n-th
+//   character is always matched by the same element, and the first that
+//   its element refuses ends the match with a Mismatch, the characters
+//   before it written, as in the tree. A group of one-character
+//   alternatives is taken only where no alternative is empty (an empty one
+//   would take no character).
+// - The repetition without a count, only as the last element, takes every
+//   character after the fixed ones until one is refused; the text left
+//   over is then a Mismatch, as the tree's check for text left over finds.
+// - Where the text ends, the tree's answer depends on the element it ends
+//   before alone: Incomplete before a required element, stopping at its
+//   position (at the repeated element inside a counted repetition that
+//   made a pass already), Complete after the last one, and before the last
+//   repetition without a count Complete where the tree may leave it out
+//   (no count digits) and Incomplete otherwise.
+// - The match after filling reads the characters already stored again;
+//   Make takes only pictures where every table stores, for a character it
+//   stored, that same character again (true of every test but a group
+//   whose later alternative stores a character that an earlier one would
+//   store differently, such as '{&,a}' for a space), so those decisions
+//   are unchanged and the answer depends on the length and the appended
+//   literals alone, which the table works out in advance as the tree's
+//   second match does: with no check for text left over.
+class PicturePositionTable {
+public:
+    // The table for the tree, or none where its texts have no fixed shape.
+    static std::unique_ptr<const PicturePositionTable> Make(const PictureTree& tree);
+
+    // The tree's MatchWhole: the text written and, when fill is true and
+    // the text is incomplete, literals appended.
+    PictureResult MatchWhole(ShortString& text, bool fill) const;
+
+    // The match without filling on the characters text[1] to text[length],
+    // only read: no decision depends on what is written.
+    PictureResult MatchWithoutWriting(const char* text, int length) const;
+
+private:
+    // Where the text of a given length ends: the answer, and where it is
+    // Incomplete, what filling appends (fillLength characters of fills_
+    // from fillStart, already as the second match stores them) and the
+    // answer after filling.
+    struct End {
+        PictureResult result = PictureResult::Incomplete;
+        PictureResult filled = PictureResult::Incomplete;
+        std::uint8_t fillLength = 0;
+        std::uint16_t fillStart = 0;
+    };
+
+    // tables_[j] for the text position j, 1 to positions_ (tables_[0] is
+    // unused).
+    std::vector<const std::int16_t*> tables_;
+    int positions_ = 0;
+    // The last repetition without a count: its table, or none.
+    const std::int16_t* tail_ = nullptr;
+    // ends_[L] for the lengths L = 1 to positions_.
+    std::vector<End> ends_;
+    std::string fills_;
+};
