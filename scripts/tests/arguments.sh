@@ -84,6 +84,38 @@ for display in unset ':987654' 'localhost:59000'; do
 done
 expect 1 "needs a display, and there is none" env -u DISPLAY bash "$root/scripts/wine-desktop" Desktop "$work/console.exe"
 
+# wine-desktop refuses a program that Wine would not find (the desktop would
+# stay open and empty), before it needs a display: a path to no file, or a
+# name that is neither a file here nor one of the prefix's own programs.
+mkdir -p "$work/prefix/drive_c/windows/system32"
+touch "$work/prefix/drive_c/windows/system32/notepad.exe"
+for display in unset ':987654'; do
+    if [ "$display" = unset ]; then
+        environment=(env -u DISPLAY WINEPREFIX="$work/prefix")
+    else
+        environment=(env DISPLAY="$display" WINEPREFIX="$work/prefix")
+    fi
+    expect 1 "wine-desktop: $work/nothere.exe: no such file" \
+        "${environment[@]}" bash "$root/scripts/wine-desktop" Desktop "$work/nothere.exe"
+    expect 1 "wine-desktop: nothere.exe: no such file here, nor a program of the Wine prefix $work/prefix" \
+        "${environment[@]}" bash "$root/scripts/wine-desktop" Desktop nothere.exe
+done
+# What Wine finds goes on to the display's check: a file, here or by its path,
+# and the prefix's own program by its name, with or without ".exe".
+for program in "$work/windows.exe" windows.exe notepad NOTEPAD.EXE; do
+    expect 1 "scripts/wine-desktop Desktop $program" \
+        env DISPLAY=:987654 WINEPREFIX="$work/prefix" bash "$root/scripts/wine-desktop" Desktop "$program"
+done
+# At a terminal it says how to see the desktop and how to end it.
+rm -f "$work/calls"
+(cd "$work" && script -qec "env DISPLAY=:987654 XAUTHORITY=$work/xauthority WINEPREFIX=$work/prefix \
+    bash $root/scripts/wine-desktop Desktop $work/windows.exe" /dev/null) >"$work/out" 2>&1
+for text in "windows.exe starts in the Wine desktop \"Desktop\" (1024 x 768) on the display :987654." \
+    "DISPLAY=:987654 XAUTHORITY=$work/xauthority import -window root -crop 1024x768+0+0 +repage $work/Desktop.png" \
+    "To end it, close its windows or press Ctrl+C here."; do
+    grep -qF -- "$text" "$work/out" || fail "wine-desktop at a terminal did not say '$text': $(head -c 600 "$work/out")"
+done
+
 if [ $failures -gt 0 ]; then
     echo "$failures failed"
     exit 1
