@@ -17,6 +17,10 @@ CasePlayer* current = nullptr;
 // The message that post() sends: above the control messages of every class.
 constexpr unsigned PostedMessage = platform::WM_USER + 0x100;
 
+constexpr const char* MenuWindowClass = "ConformanceMenus";
+constexpr WordParam SC_MOUSEMENU = 0xF090;
+constexpr WordParam SC_KEYMENU = 0xF100;
+
 struct KeyName {
     const char* name;
     unsigned key;
@@ -27,7 +31,7 @@ constexpr KeyName keyNames[] = {
     {"Down", platform::VK_DOWN},    {"Home", platform::VK_HOME},   {"End", platform::VK_END},
     {"Del", platform::VK_DELETE},   {"Back", platform::VK_BACK},   {"Tab", platform::VK_TAB},
     {"Enter", platform::VK_RETURN}, {"Esc", platform::VK_ESCAPE},  {"Space", platform::VK_SPACE},
-    {"F4", platform::VK_F4},
+    {"F4", platform::VK_F4},        {"F10", platform::VK_F10},
 };
 
 Step Input(const UserInput& input) {
@@ -318,6 +322,9 @@ Step ParseCall(std::string_view token) {
         return Call(
             [a, message](CasePlayer& p) { platform::SendWindowMessage(Named(p, a[0]), message); });
     }
+    if (name == "menuwindow") {
+        return Call([](CasePlayer& p) { p.OpenMenuWindow(); });
+    }
     if (name == "end") {
         return Call([](CasePlayer& p) { platform::EndDialog(p.Dialog(), 0); });
     }
@@ -371,6 +378,7 @@ std::string CasePlayer::Play() {
         finished_ = true;
         backend_.DialogFinished(*this);
     }
+    CloseMenuWindow();
     current = nullptr;
     return observation_;
 }
@@ -406,6 +414,7 @@ void CasePlayer::Finish() {
     }
     finished_ = true;
     backend_.DialogFinished(*this);
+    CloseMenuWindow();
     if (platform::IsWindow(dialog_)) {
         platform::EndDialog(dialog_, 0);
     }
@@ -576,6 +585,56 @@ MessageResult CasePlayer::RecordingProcedure(WindowHandle window, unsigned messa
                 break;
         }
         return platform::CallWindowProcedure(previous, window, message, word, value);
+    }
+    return platform::DefaultWindowProcedure(window, message, word, value);
+}
+
+void CasePlayer::OpenMenuWindow() {
+    // The class goes with the platform's state, which a fresh case may have
+    // reset, so it is registered each time; a second registration fails.
+    platform::RegisterWindowClass({MenuWindowClass, 0, platform::IDI_APPLICATION,
+                                   platform::IDC_ARROW, platform::COLOR_WINDOW + 1,
+                                   &MenuWindowProcedure});
+    menuWindow_ = platform::CreateWindowOfClass(
+        MenuWindowClass, "Menus", platform::WS_OVERLAPPEDWINDOW, platform::CW_USEDEFAULT, 0,
+        platform::CW_USEDEFAULT, 0, nullptr, platform::LoadMenuResource("CONFMENU"));
+    platform::ShowWindow(menuWindow_, platform::SW_SHOWNORMAL);
+}
+
+void CasePlayer::CloseMenuWindow() {
+    if (menuWindow_ != nullptr && platform::IsWindow(menuWindow_)) {
+        platform::DestroyWindow(menuWindow_);
+    }
+    menuWindow_ = nullptr;
+}
+
+MessageResult CasePlayer::MenuWindowProcedure(WindowHandle window, unsigned message, WordParam word,
+                                              LongParam value) {
+    CasePlayer* player = current;
+    switch (message) {
+        case platform::WM_COMMAND:
+            if (player != nullptr) {
+                player->Note("menu:cmd(" + std::to_string(platform::CommandId(word)) + ")");
+            }
+            return 0;
+        case platform::WM_SYSCOMMAND:
+            // The menu's own keys and clicks run the menu; every other
+            // command of the system menu is only recorded, so that no move,
+            // size or close starts.
+            if ((word & 0xFFF0u) == SC_KEYMENU || (word & 0xFFF0u) == SC_MOUSEMENU) {
+                break;
+            }
+            if (player != nullptr) {
+                char text[32];
+                std::snprintf(text, sizeof text, "menu:syscmd(%#x)",
+                              static_cast<unsigned>(word & 0xFFF0u));
+                player->Note(text);
+            }
+            return 0;
+        case platform::WM_CLOSE:
+            return 0;
+        default:
+            break;
     }
     return platform::DefaultWindowProcedure(window, message, word, value);
 }

@@ -71,7 +71,7 @@ struct Case {
 // Turns a script into steps. Tokens are separated by spaces.
 //
 // A user's input is a key name (Left Right Up Down Home End Del Back Tab
-// Enter Esc Space F4, or a single letter or digit for its key), optionally
+// Enter Esc Space F4 F10, or a single letter or digit for its key), optionally
 // preceded by S- for Shift and A- for Alt ("S-Left", "A-Down", "A-N") and by
 // D- or U- for only its press or only its release ("D-Space"); 'c types the
 // character c; #7F types the character of that hexadecimal code; @102 clicks
@@ -91,6 +91,9 @@ struct Case {
 //   box(dlg,4)          (a message box of that style: MB_YESNO)
 //   boxdefault()        (records "default=" and the ids of the buttons of the
 //                       box holding the focus that look default)
+//   menuwindow()        (shows a window with the menu CONFMENU, which takes
+//                       the keys from then on and records its commands
+//                       as "menu:cmd(id)" and "menu:syscmd(SC_ command)")
 //   end()               (EndDialog)
 //   note()              (records "focus=" and the focused window)
 //   clear()             (forgets what was recorded)
@@ -144,6 +147,9 @@ public:
     void ClearLog() { log_.clear(); }
     // Adds bits to the control's WM_GETDLGCODE answer.
     void AddDialogCode(WindowHandle control, platform::MessageResult bits);
+    // Shows a top-level window with the menu CONFMENU beside the dialog; it
+    // records the commands it gets and goes when the case ends.
+    void OpenMenuWindow();
 
 private:
     static platform::MessageResult DialogProcedure(WindowHandle dialog, unsigned message,
@@ -152,7 +158,11 @@ private:
     static platform::MessageResult RecordingProcedure(WindowHandle window, unsigned message,
                                                       platform::WordParam word,
                                                       platform::LongParam value);
+    static platform::MessageResult MenuWindowProcedure(WindowHandle window, unsigned message,
+                                                       platform::WordParam word,
+                                                       platform::LongParam value);
     void StartRecording();
+    void CloseMenuWindow();
     // "set" or "kill", with the other window's name when the case asks.
     std::string FocusEntry(unsigned message, platform::WordParam other) const;
     void Finish();
@@ -165,6 +175,7 @@ private:
     bool observed_ = false;
     std::string observation_;
     std::vector<std::string> log_;
+    WindowHandle menuWindow_ = nullptr;
     struct Subclassed {
         WindowHandle window;
         platform::WindowProcedure previous;

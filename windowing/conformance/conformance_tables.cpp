@@ -27,8 +27,8 @@ std::vector<Table> AllTables() {
             EditNotificationsTable(), EditLengthTable(),     EditClipboardTable(),
             CheckBoxTable(),          DropDownListTable(),   DialogKeysTable(),
             MnemonicsTable(),         ArrivalTable(),        FocusTable(),
-            MessageBoxFocusTable(),   MessageBoxKeysTable(), KeyMessagesTable(),
-            ShortFormsTable(),        PlainTemplateTable()};
+            MessageBoxFocusTable(),   MessageBoxKeysTable(), MenuKeysTable(),
+            KeyMessagesTable(),       ShortFormsTable(),     PlainTemplateTable()};
 }
 
 }  // namespace conformance

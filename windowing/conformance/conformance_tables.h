@@ -46,6 +46,7 @@ Table ArrivalTable();
 Table FocusTable();
 Table MessageBoxFocusTable();
 Table MessageBoxKeysTable();
+Table MenuKeysTable();
 Table KeyMessagesTable();
 Table ShortFormsTable();
 Table PlainTemplateTable();

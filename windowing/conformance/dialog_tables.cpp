@@ -326,6 +326,58 @@ Table MessageBoxKeysTable() {
         }};
 }
 
+Table MenuKeysTable() {
+    // The window of menuwindow() has File (Open 201, Save 202), Edit (Cut
+    // 211, Copy 212) and Help (About 221), and its system menu. Every row
+    // ends with the menu closed.
+    return {"menu keys",
+            "CONFORM",
+            0,
+            nullptr,
+            {
+                {"", "menuwindow() A-F Enter", "menu:cmd(201)"},
+                {"", "menuwindow() A-F Down Enter", "menu:cmd(202)"},
+                {"", "menuwindow() A-F Right Enter", "menu:cmd(211)"},
+                {"", "menuwindow() A-F S", "menu:cmd(202)"},
+                {"", "menuwindow() A-E P", "menu:cmd(212)"},
+                {"", "menuwindow() A-F E Enter Esc Esc", "menu:cmd(201)"},
+                {"", "menuwindow() F10 E Enter", "menu:cmd(211)"},
+                {"", "menuwindow() A-F Esc Right Enter Enter", "menu:cmd(211)"},
+                {"", "menuwindow() A-F Esc Esc Esc", ""},
+                // The system menu stands between the bar's last item and its
+                // first, with a pop-up open and in the bar alone.
+                {"", "menuwindow() A-H Right Right Enter", "menu:cmd(201)"},
+                {"", "menuwindow() A-F Left Left Enter", "menu:cmd(221)"},
+                {"", "menuwindow() A-F Left Right Enter", "menu:cmd(201)"},
+                {"", "menuwindow() A-H Right Left Enter", "menu:cmd(221)"},
+                {"", "menuwindow() A-F Left Left Left Left Enter", "menu:cmd(201)"},
+                {"", "menuwindow() F10 Left Left Down Enter", "menu:cmd(221)"},
+                {"", "menuwindow() F10 Right Right Right Right Down Enter", "menu:cmd(201)"},
+                {"", "menuwindow() F10 Right Right Right Right Right Down Enter", "menu:cmd(211)"},
+                // On the system menu: Down and Enter open its pop-up, Escape
+                // steps back to the bar, C is Close, and a bar item's letter
+                // finds nothing there.
+                {"", "menuwindow() F10 Left Down Esc Esc Esc", ""},
+                {"", "menuwindow() F10 Left Enter Esc Esc Esc", ""},
+                {"", "menuwindow() A-F Left Esc Right Enter Enter", "menu:cmd(201)"},
+                {"", "menuwindow() A-F Left Esc Left Enter Enter", "menu:cmd(221)"},
+                {"", "menuwindow() A-F Left C Esc Esc Esc", "menu:syscmd(0xf060)"},
+                {"", "menuwindow() F10 Left H Enter Esc Esc", ""},
+                {"", "menuwindow() F10 Left C Esc Esc Esc", ""},
+                {"", "menuwindow() F10 Left Enter C Esc Esc Esc", "menu:syscmd(0xf060)"},
+                // Alt with a bar item's letter while the menu is in use opens
+                // that item's pop-up; with another letter the menu closes.
+                {"", "menuwindow() A-F A-E Enter", "menu:cmd(211)"},
+                {"", "menuwindow() A-F A-H Enter", "menu:cmd(221)"},
+                {"", "menuwindow() A-F A-F Enter Esc Esc", "menu:cmd(201)"},
+                {"", "menuwindow() F10 A-E Enter Esc Esc", "menu:cmd(211)"},
+                {"", "menuwindow() A-F Left A-E Enter Esc Esc", "menu:cmd(211)"},
+                {"", "menuwindow() F10 Left A-H Enter Esc Esc", "menu:cmd(221)"},
+                {"", "menuwindow() A-E A-X Enter Esc Esc", ""},
+                {"", "menuwindow() A-F Right A-X Down Enter Esc Esc", ""},
+            }};
+}
+
 Table KeyMessagesTable() {
     return {
         "key messages",

@@ -105,6 +105,11 @@ void MenuModel::Choose(ModelWindow& window, unsigned command) {
                                               platform::MakeCommandWord(command, 0), 0});
 }
 
+void MenuModel::ChooseSystem(ModelWindow& window, platform::WordParam command) {
+    window.menuNavigation = MenuNavigation{};
+    State().queue.PostInput(platform::Message{window.handle, platform::WM_SYSCOMMAND, command, 0});
+}
+
 bool MenuModel::HandleKey(WindowHandle active, const Input& input) {
     ModelWindow* window = Find(active);
     const std::vector<MenuItemState>* bar = window != nullptr ? BarOf(*window) : nullptr;
@@ -113,6 +118,10 @@ bool MenuModel::HandleKey(WindowHandle active, const Input& input) {
     }
     MenuNavigation& navigation = window->menuNavigation;
     const int count = static_cast<int>(bar->size());
+    // The stops of Left and Right, taken round: the bar's items, then the
+    // system menu when the window has one.
+    const bool hasSystemMenu = (window->style & platform::WS_SYSMENU) != 0;
+    const int stops = count + (hasSystemMenu ? 1 : 0);
     const unsigned key = input.key;
     const auto barIndexOf = [&](unsigned letter) {
         for (int i = 0; i < count; ++i) {
@@ -123,12 +132,13 @@ bool MenuModel::HandleKey(WindowHandle active, const Input& input) {
         return -1;
     };
     const auto open = [&](int item) { navigation = {true, item, true, 0}; };
+    const bool letter = key >= 'A' && key <= 'Z';
     if (!navigation.active) {
         if (key == platform::VK_F10 || (key == platform::VK_MENU && !input.shift)) {
             navigation = {true, 0, false, -1};
             return true;
         }
-        if (input.alt && key >= 'A' && key <= 'Z') {
+        if (input.alt && letter) {
             const int item = barIndexOf(key);
             if (item >= 0) {
                 open(item);
@@ -137,7 +147,19 @@ bool MenuModel::HandleKey(WindowHandle active, const Input& input) {
         }
         return false;
     }
-    const auto& popup = (*bar)[static_cast<std::size_t>(navigation.barItem)].items;
+    // Alt with a letter closes the menu in use and starts afresh: the bar
+    // item with that mnemonic opens, and without one the menu stays closed.
+    if (input.alt && letter) {
+        if (const int item = barIndexOf(key); item >= 0) {
+            open(item);
+        } else {
+            navigation = MenuNavigation{};
+        }
+        return true;
+    }
+    const std::vector<MenuItemState> none;
+    const auto& popup =
+        navigation.systemMenu ? none : (*bar)[static_cast<std::size_t>(navigation.barItem)].items;
     const int popupCount = static_cast<int>(popup.size());
     switch (key) {
         case platform::VK_ESCAPE:
@@ -154,34 +176,42 @@ bool MenuModel::HandleKey(WindowHandle active, const Input& input) {
             return true;
         case platform::VK_LEFT:
         case platform::VK_RIGHT: {
-            const int step = key == platform::VK_LEFT ? count - 1 : 1;
-            navigation.barItem = (navigation.barItem + step) % count;
-            if (navigation.popupOpen) {
-                navigation.popupItem = 0;
-            }
+            const int step = key == platform::VK_LEFT ? stops - 1 : 1;
+            const int from = navigation.systemMenu ? count : navigation.barItem;
+            const int stop = (from + step) % stops;
+            navigation.systemMenu = stop == count;
+            navigation.barItem = navigation.systemMenu ? -1 : stop;
+            navigation.popupItem = navigation.popupOpen && !navigation.systemMenu ? 0 : -1;
             return true;
         }
         case platform::VK_DOWN:
         case platform::VK_UP:
+        case platform::VK_RETURN:
             if (!navigation.popupOpen) {
-                open(navigation.barItem);
+                if (navigation.systemMenu) {
+                    navigation.popupOpen = true;
+                } else {
+                    open(navigation.barItem);
+                }
+            } else if (key == platform::VK_RETURN) {
+                if (navigation.popupItem >= 0 && navigation.popupItem < popupCount) {
+                    Choose(*window, popup[static_cast<std::size_t>(navigation.popupItem)].command);
+                }
             } else if (popupCount > 0) {
                 const int step = key == platform::VK_UP ? popupCount - 1 : 1;
                 navigation.popupItem = (navigation.popupItem + step) % popupCount;
             }
             return true;
-        case platform::VK_RETURN:
-            if (!navigation.popupOpen) {
-                open(navigation.barItem);
-            } else if (navigation.popupItem >= 0 && navigation.popupItem < popupCount) {
-                Choose(*window, popup[static_cast<std::size_t>(navigation.popupItem)].command);
-            }
-            return true;
         default:
             break;
     }
-    if (key >= 'A' && key <= 'Z') {
-        if (navigation.popupOpen) {
+    if (letter) {
+        if (navigation.systemMenu) {
+            // Of the system menu's items the model has only Close.
+            if (navigation.popupOpen && key == 'C') {
+                ChooseSystem(*window, platform::SC_CLOSE);
+            }
+        } else if (navigation.popupOpen) {
             for (const MenuItemState& item : popup) {
                 if (MnemonicOf(item.text) == key) {
                     Choose(*window, item.command);

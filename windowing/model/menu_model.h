@@ -23,13 +23,18 @@ public:
     static Rect PopupRect(const ModelWindow& window, int barItem);
 
     // Menu keys for the active window (F10, Alt, Alt+mnemonic, and every key
-    // while the menu is in use); true when the key was taken.
+    // while the menu is in use); true when the key was taken. Left and Right
+    // go round the bar's items and the window's system menu, which stands
+    // between the last item and the first; Alt with a letter while the menu
+    // is in use closes it and opens the bar item with that mnemonic, if any.
+    // Of the system menu's pop-up the model has only Close (C).
     static bool HandleKey(WindowHandle active, const Input& input);
     // A click for the active window; true when the menu took it.
     static bool HandleClick(WindowHandle active, int column, int row);
 
 private:
     static void Choose(ModelWindow& window, unsigned command);
+    static void ChooseSystem(ModelWindow& window, platform::WordParam command);
 };
 
 // The letter after the & marker, upper case, or 0.

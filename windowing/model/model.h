@@ -197,12 +197,16 @@ struct MenuItemState {
 };
 std::vector<MenuItemState> MenuOf(WindowHandle window);
 // The menu bar while the user navigates it: the open pop-up (-1 when only the
-// bar is selected or the menu is not in use) and the highlighted items.
+// bar is selected or the menu is not in use) and the highlighted items. The
+// window's system menu stands between the bar's last item and its first:
+// while it is highlighted, systemMenu holds and barItem is -1 (popupOpen then
+// tells that its pop-up is open, whose items the model does not show).
 struct MenuNavigation {
     bool active = false;
     int barItem = -1;
     bool popupOpen = false;
     int popupItem = -1;
+    bool systemMenu = false;
 };
 MenuNavigation MenuNavigationOf(WindowHandle window);
 

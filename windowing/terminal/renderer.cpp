@@ -142,8 +142,11 @@ void Frame(const Rect& rect, Attributes attributes) {
 }
 
 // The title row of a window: its caption centred in reverse video, with the
-// close mark at the right when the window has a system menu.
-void TitleRow(const Rect& rect, std::string_view caption, bool active, bool closable) {
+// close mark at the right when the window has a system menu; the mark stands
+// for the system menu and is drawn out of reverse video while the menu bar
+// has it highlighted.
+void TitleRow(const Rect& rect, std::string_view caption, bool active, bool closable,
+              bool systemMenuHighlighted = false) {
     const Attributes attributes = A_REVERSE | (active ? A_BOLD : A_NORMAL);
     Fill(rect.y, rect.x, rect.width, attributes);
     const int room = rect.width - 2 - (closable ? static_cast<int>(closeMark.size()) + 1 : 0);
@@ -152,7 +155,7 @@ void TitleRow(const Rect& rect, std::string_view caption, bool active, bool clos
     PutText(rect.y, column, caption, attributes, length);
     if (closable) {
         PutText(rect.y, rect.x + rect.width - 1 - static_cast<int>(closeMark.size()), closeMark,
-                attributes, static_cast<int>(closeMark.size()));
+                systemMenuHighlighted ? A_BOLD : attributes, static_cast<int>(closeMark.size()));
     }
 }
 
@@ -235,7 +238,8 @@ void DrawMenuBar(WindowHandle window, const WindowState& state) {
 
 void DrawMainWindow(WindowHandle window, const WindowState& state) {
     FillRect(state.rect, A_NORMAL);
-    TitleRow(state.rect, state.text, IsActive(window), (state.style & platform::WS_SYSMENU) != 0);
+    TitleRow(state.rect, state.text, IsActive(window), (state.style & platform::WS_SYSMENU) != 0,
+             model::MenuNavigationOf(window).systemMenu);
     DrawMenuBar(window, state);
 }
 
@@ -352,7 +356,12 @@ void DrawControl(WindowHandle control, const WindowState& state, bool dialogEnab
             DrawComboBox(state, attributes, focused);
             break;
         case WindowKind::Button:
-            DrawButtonFace(state.rect.y, state.rect, state.text, attributes, focused);
+            // A push button that looks default is drawn bold.
+            DrawButtonFace(
+                state.rect.y, state.rect, state.text,
+                attributes |
+                    ((state.style & 0x0Fu) == platform::BS_DEFPUSHBUTTON ? A_BOLD : A_NORMAL),
+                focused);
             break;
         default:
             break;

@@ -294,6 +294,16 @@ tmux_ resize-window -t kestrel -x 62 -y 22
 wait_for "Ctrl\+Q Close *$" || fail "the key line at 62 columns shows Ctrl+Q Close"
 keys Escape
 wait_for ! "Stand Clear!" || fail "Escape closes the dialog"
+# The system menu stands between the ends of the menu bar: Left from File
+# leaves File for it, and Right comes back to File.
+keys M-f
+wait_for "^│ Test +│" || fail "Alt+F drops the File menu down after the dialog"
+keys Left
+wait_for ! "^│ Test +│" || fail "Left from File goes to the system menu"
+keys Right
+wait_for "^│ Test +│" || fail "Right from the system menu opens File again"
+keys Escape Escape
+wait_for ! "^│ Test +│" || fail "Escape closes the File menu"
 keys C-q
 wait_for_status && [ "$(cat "$work/status")" = 0 ] || fail "Ctrl+Q ends kestrel with status 0 after the session"
 
