@@ -3,11 +3,19 @@
 // output.
 #include <unistd.h>
 
+#include <cstdio>
+
+#include "command_line.h"
 #include "driveprobe.h"
 #include "host_machine.h"
 #include "runtime.h"
 
 int main(int argument_count, char** argument_vector, char** environment) {
+    if (const auto answer =
+            read_command_line(argument_count, argument_vector, program_host::linux_host);
+        answer.what != command_line_answer::action::run) {
+        return write_command_line_answer(answer, stdout, stderr);
+    }
     host_machine machine(host_prefix_from_environment(), host_working_directory().value_or("/"),
                          STDOUT_FILENO);
     dos_attach_machine(&machine);

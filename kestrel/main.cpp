@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "command_line.h"
 #include "model.h"
 #include "resource_script.h"
 #include "terminal_front_end.h"
@@ -31,7 +32,11 @@ void InstallSignalHandlers() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (const CommandLineAnswer answer = ReadCommandLine(argc, argv, ProgramHost::Terminal);
+        answer.action != CommandLineAnswer::Action::Run) {
+        return WriteCommandLineAnswer(answer, stdout, stderr);
+    }
     using terminal::TerminalScreen;
     if (!TerminalScreen::IsTerminal()) {
         std::fputs(

@@ -21,6 +21,7 @@ inline constexpr unsigned MB_YESNO = 0x0004;
 inline constexpr unsigned MB_RETRYCANCEL = 0x0005;
 inline constexpr unsigned MB_TYPEMASK = 0x000F;
 inline constexpr unsigned MB_ICONHAND = 0x0010;
+inline constexpr unsigned MB_ICONINFORMATION = 0x0040;
 inline constexpr unsigned MB_SYSTEMMODAL = 0x1000;
 
 // Identifiers of the buttons a message box answers with; 0 means that no box

@@ -179,7 +179,7 @@ TEST(DriveprobeProgram, PrintsTheReportForThePrefixInWineprefix) {
     const prepared_prefix prefix;
     const std::string command = "cd '" + (prefix.root / "drive_c" / "work").string() +
                                 "' && WINEPREFIX='" + prefix.root.string() + "' '" +
-                                DRIVEPROBE_PROGRAM + "' ignored arguments";
+                                DRIVEPROBE_PROGRAM + "'";
     FILE* program = popen(command.c_str(), "r");
     ASSERT_NE(program, nullptr);
     std::string output;

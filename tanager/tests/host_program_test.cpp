@@ -92,12 +92,11 @@ TEST(TanagerProgram, ExitsWithTheStatusOfItsPath) {
          0,
          "tanager: no terminal: the question \"Reset paper orientation to Portrait?\" in the box "
          "\"Office Laser,LPT1\" was not asked, nothing was written\n"},
-        {"a command line changes nothing",
+        {"an unknown argument is refused before anything is read",
          office_laser_win_ini,
          {"/portrait", "--help"},
-         0,
-         "tanager: no terminal: the question \"Reset paper orientation to Portrait?\" in the box "
-         "\"Office Laser,LPT1\" was not asked, nothing was written\n"},
+         2,
+         "tanager: unknown argument '/portrait' (tanager --help shows the usage)\n"},
         {"already portrait", "[windows]\ndevice=P,D,LPT2:\n[P,LPT2]\norientation=1\n", {}, 0, ""},
         {"no WIN.INI",
          std::nullopt,
