@@ -7,6 +7,7 @@
 // message-box class "#32770" whose thread answers a sent message, and
 // appends one line to OUTPUT:
 //   caption TAB text TAB style
+// (a line feed, carriage return or tab in the text written as \n, \r, \t)
 // where style (0x%04X) is the number of the buttons shown (0 OK, 1 OK and Cancel, 4
 // Yes and No), plus 0x10 for a stop icon and 0x1000 for a system-modal
 // (topmost) box, in hexadecimal. Then it brings the box to the front and,
@@ -49,6 +50,27 @@ std::string window_text(HWND window) {
     std::vector<char> text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 2, '\0');
     GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
     return text.data();
+}
+
+// The text as it fits on one line of the output.
+std::string one_line(const std::string& text) {
+    std::string line;
+    for (const char character : text) {
+        switch (character) {
+            case '\n':
+                line += "\\n";
+                break;
+            case '\r':
+                line += "\\r";
+                break;
+            case '\t':
+                line += "\\t";
+                break;
+            default:
+                line += character;
+        }
+    }
+    return line;
 }
 
 struct box_contents {
@@ -158,8 +180,8 @@ int main(int argc, char** argv) {
     }
     box_contents contents;
     EnumChildWindows(box, read_child, reinterpret_cast<LPARAM>(&contents));
-    std::fprintf(output, "%s\t%s\t0x%04X\n", window_text(box).c_str(), contents.text.c_str(),
-                 style_of(box, contents));
+    std::fprintf(output, "%s\t%s\t0x%04X\n", window_text(box).c_str(),
+                 one_line(contents.text).c_str(), style_of(box, contents));
     std::fclose(output);
     if (key == 0) {
         return 0;
