@@ -42,6 +42,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model.h"
@@ -308,9 +309,27 @@ private:
 
 }  // namespace
 
+constexpr const char* usage = R"(Usage: kestrel_scenario FILE.scenario
+
+Plays the scenario FILE against kestrel, started from its entry on the model
+of the windowing platform, and prints "passed", or each step that went wrong
+with its line number and what was seen instead.
+
+Exit status: 0 when the scenario passed, 1 when a step went wrong or the file
+cannot be read, 2 for a wrong command line.
+)";
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: kestrel_scenario FILE\n";
+    const std::string_view first = argc > 1 ? argv[1] : "";
+    if (argc == 2 && (first == "--help" || first == "-h")) {
+        std::cout << usage;
+        return 0;
+    }
+    if (argc != 2 || (first.size() > 1 && first[0] == '-')) {
+        std::cerr << "kestrel_scenario: "
+                  << (argc == 2 ? "unknown option '" + std::string(first) + "'"
+                                : std::string("one scenario file is needed"))
+                  << " (kestrel_scenario --help shows the usage)\n";
         return 2;
     }
     auto lines = scenario::ReadScenario(argv[1]);

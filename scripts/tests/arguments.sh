@@ -43,6 +43,7 @@ done
 for script in test build-windows fuzz run-kestrel run-tanager run-driveprobe; do
     expect 2 "unknown argument 'extra'" bash "$root/scripts/$script" extra
 done
+expect 0 "while user.reg exists its setting wins" bash "$root/scripts/run-tanager" --help
 expect 2 "Usage: " bash "$root/scripts/wine-run"
 expect 2 "NAME and PROGRAM are needed" bash "$root/scripts/wine-desktop"
 expect 2 "NAME and PROGRAM are needed" bash "$root/scripts/wine-desktop" Desktop
