@@ -1,7 +1,6 @@
 // kestrel in a terminal: the program's logic on the model platform, drawn on
 // the screen and fed by the keyboard and the mouse.
 
-#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -15,20 +14,6 @@
 namespace {
 
 constexpr int cannotStartStatus = 2;
-
-// Gives the terminal back, then ends the process the way the signal would
-// have ended it.
-void EndOnSignal(int signalNumber) {
-    terminal::TerminalScreen::Restore();
-    std::signal(signalNumber, SIG_DFL);
-    std::raise(signalNumber);
-}
-
-void InstallSignalHandlers() {
-    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        std::signal(signalNumber, EndOnSignal);
-    }
-}
 
 }  // namespace
 
@@ -73,7 +58,6 @@ int main(int argc, char** argv) {
         return cannotStartStatus;
     }
     model::SetProgramEndHandler([](int) { TerminalScreen::Restore(); });
-    InstallSignalHandlers();
 
     const int status = RunKestrel();
     frontEnd.Stop();

@@ -2,10 +2,22 @@
 
 #include "model.h"
 #include "renderer.h"
+#include "terminal_signals.h"
 
 namespace terminal {
 
-TerminalFrontEnd::TerminalFrontEnd() : input_(keys_, [] { Renderer::Draw(); }) {}
+namespace {
+
+// After a stop the terminal is taken again before anything is drawn on it.
+void Draw() {
+    const TerminalSignals::Deferral deferral;
+    TerminalScreen::TakeBack();
+    Renderer::Draw();
+}
+
+}  // namespace
+
+TerminalFrontEnd::TerminalFrontEnd() : input_(keys_, Draw) {}
 
 TerminalFrontEnd::~TerminalFrontEnd() {
     Stop();
@@ -19,6 +31,7 @@ bool TerminalFrontEnd::Start() {
         return false;
     }
     started_ = true;
+    TerminalSignals::Install();
     KeyboardMouseInput::UpdateScreenSize();
     model::SetInputSource(&input_);
     return true;

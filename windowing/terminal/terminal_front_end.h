@@ -17,9 +17,10 @@ public:
     // Stops the front-end if it still runs.
     ~TerminalFrontEnd();
 
-    // Starts full-screen mode, gives the model the screen size and makes the
-    // front-end the model's input source. False, changing nothing, when the
-    // terminal cannot be used.
+    // Starts full-screen mode, installs the handlers of TerminalSignals,
+    // gives the model the screen size and makes the front-end the model's
+    // input source. False, changing nothing, when the terminal cannot be
+    // used.
     [[nodiscard]] bool Start();
 
     // Detaches from the model and restores the terminal; safe to call more

@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -26,6 +27,18 @@ namespace terminal {
 namespace {
 
 volatile std::sig_atomic_t screenActive = 0;
+// Set while the terminal has been given back by GiveBack and ncurses not
+// told: the screen is not to be drawn on until TakeBack.
+volatile std::sig_atomic_t givenBack = 0;
+volatile std::sig_atomic_t continued = 0;
+
+// The terminal's modes from before Start, and the sequences that leave
+// full-screen mode, prepared by Start so that a signal handler only writes
+// them.
+termios shellModes{};
+bool haveShellModes = false;
+char leaveSequence[512];
+std::size_t leaveLength = 0;
 
 // Wait after Escape for the rest of an Alt combination, in milliseconds.
 constexpr int escapeDelay = 25;
@@ -79,6 +92,46 @@ bool HasString(const char* capability) {
     return value != nullptr && value != reinterpret_cast<const char*>(-1);
 }
 
+// A capability of the terminal's description as the bytes to write, without
+// its padding ("$<5>", which only tputs understands); empty when the
+// terminal lacks it.
+std::string Capability(const char* name) {
+    if (!HasString(name)) {
+        return {};
+    }
+    std::string text = tigetstr(name);
+    for (std::size_t start = text.find("$<"); start != std::string::npos;
+         start = text.find("$<", start)) {
+        const std::size_t end = text.find('>', start);
+        if (end == std::string::npos) {
+            break;
+        }
+        text.erase(start, end + 1 - start);
+    }
+    return text;
+}
+
+// Every mouse-reporting mode that ncurses may have switched on, off.
+constexpr std::string_view mouseReportsOff =
+    "\x1b[?1006l\x1b[?1015l\x1b[?1005l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+
+// What endwin would write, in the order it does: CAN first ends any control
+// sequence that the drawing was in the middle of.
+void PrepareLeaveSequence() {
+    std::string sequence = "\x18";
+    sequence += Capability("sgr0");
+    sequence += Capability("op");
+    sequence += Capability("cnorm");
+    if (has_mouse()) {
+        sequence += mouseReportsOff;
+    }
+    sequence += bracketedPasteOff;
+    sequence += Capability("rmkx");
+    sequence += Capability("rmcup");
+    leaveLength = std::min(sequence.size(), sizeof leaveSequence);
+    std::memcpy(leaveSequence, sequence.data(), leaveLength);
+}
+
 }  // namespace
 
 TerminalScreen::~TerminalScreen() {
@@ -128,6 +181,7 @@ bool TerminalScreen::Start() {
         return true;
     }
     ChooseLocale();
+    haveShellModes = tcgetattr(STDIN_FILENO, &shellModes) == 0;
     set_escdelay(escapeDelay);
     screen_ = newterm(nullptr, stdout, stdin);
     if (screen_ == nullptr) {
@@ -150,6 +204,9 @@ bool TerminalScreen::Start() {
     mouseinterval(0);
     curs_set(0);
     WriteToTerminal(bracketedPasteOn);
+    PrepareLeaveSequence();
+    givenBack = 0;
+    continued = 0;
     return true;
 }
 
@@ -159,6 +216,46 @@ void TerminalScreen::Restore() {
         endwin();
         WriteToTerminal(bracketedPasteOff);
     }
+}
+
+void TerminalScreen::GiveBack() {
+    if (screenActive == 0 || givenBack != 0) {
+        return;
+    }
+    givenBack = 1;
+    WriteToTerminal({leaveSequence, leaveLength});
+    if (haveShellModes) {
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &shellModes);
+    }
+}
+
+void TerminalScreen::NoteContinued() {
+    if (screenActive != 0) {
+        continued = 1;
+    }
+}
+
+bool TerminalScreen::TakeBack() {
+    if (continued == 0 || screenActive == 0) {
+        return false;
+    }
+    continued = 0;
+    givenBack = 0;
+    // ncurses believes the terminal to be as it left it: its modes, the
+    // alternate screen, the keypad, mouse reports, the cursor and the
+    // attributes are set to what it believes (endwin and a refresh would do
+    // it too, but would move the shell's cursor on the normal screen), and
+    // the whole screen is repainted. Bracketed paste is this program's own.
+    reset_prog_mode();
+    WriteToTerminal(Capability("smcup"));
+    WriteToTerminal(Capability("smkx"));
+    mousemask(0, nullptr);
+    mousemask(ALL_MOUSE_EVENTS, nullptr);
+    curs_set(1);
+    vid_attr(A_NORMAL, 0, nullptr);
+    WriteToTerminal(bracketedPasteOn);
+    clearok(curscr, TRUE);
+    return true;
 }
 
 bool TerminalScreen::Active() {

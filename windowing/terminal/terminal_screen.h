@@ -49,10 +49,30 @@ public:
 
     // Leaves full-screen mode, switches bracketed-paste mode off and gives
     // the terminal back as it was. Does nothing when the screen is not
-    // started, so it may be called any number of times; it touches only a
-    // flag of type sig_atomic_t before endwin and writes the mode's sequence
-    // with write(2), so a signal handler may call it.
+    // started, so it may be called any number of times.
     static void Restore();
+
+    // Gives the terminal back at once, as Restore does, from a signal
+    // handler: it writes, with write(2), the sequences prepared by Start
+    // (attributes and colours to normal, the cursor shown, mouse reports,
+    // bracketed paste and the keypad's application mode off, the alternate
+    // screen left) and sets the terminal's modes back to what they were
+    // before Start with tcsetattr, both async-signal-safe. ncurses is not
+    // told: after a stop, TakeBack sets the screen up again. Does nothing
+    // when the screen is not started or is given back already.
+    static void GiveBack();
+
+    // Notes, from a signal handler, that the process has been continued, so
+    // that the next TakeBack takes the terminal again.
+    static void NoteContinued();
+
+    // After NoteContinued: sets full-screen mode up again (the terminal's
+    // modes, the alternate screen, the keypad, mouse reports, bracketed
+    // paste) whatever the terminal was left in while the process was
+    // stopped, and has the next drawing repaint every cell. Answers false,
+    // doing nothing, when the process has not been continued since the last
+    // call.
+    static bool TakeBack();
 
     // True between Start and Restore.
     static bool Active();

@@ -4,7 +4,10 @@
 # Picture field fills in its literal, Tab shows the picture message, OK with
 # the other fields empty stops at the Range field, Escape closes the dialog
 # and Ctrl+Q ends kestrel with status 0 and gives the terminal back; SIGINT,
-# SIGTERM and SIGHUP give it back too, with bracketed paste off. Then a
+# SIGTERM and SIGHUP give it back too, with bracketed paste off, and so do
+# the crash signals, which end it with their own status; under a job-control
+# shell a stop gives the terminal back whole and fg takes it again, with
+# bracketed paste on, so that a two-line paste does not press OK. Then a
 # person's session: a long text scrolls in its field, Ctrl+C copies without
 # ending kestrel, a paste (Ctrl+V or the terminal's own) meets the field's
 # check, the Change Case list has its frame and opens with Alt+Down, and keys
@@ -41,15 +44,68 @@ start_session() {
     local columns=$1 rows=$2 term=${3:-xterm-256color}
     end_session
     cat >"$work/run.sh" <<SCRIPT
+ulimit -c 0
+stty -g >"$work/stty.before"
 bash -c 'echo \$\$ >"$work/pid"; exec "$kestrel"' 2>"$work/stderr"
 status=\$?
+stty -g >"$work/stty.after"
 echo "kestrel ended with status \$status"
 echo \$status >"$work/status"
 exec tail --pid=$$ -f /dev/null
 SCRIPT
-    rm -f "$work/status" "$work/pid"
+    rm -f "$work/status" "$work/pid" "$work/stty.before" "$work/stty.after"
     tmux_ new-session -d -s kestrel -x "$columns" -y "$rows" \
         "env TERM=$term LANG=C.UTF-8 bash $work/run.sh"
+}
+
+# Starts an interactive shell with job control in a session of its own and
+# runs kestrel in it as a foreground job; the shell notes its process number
+# and standard error and, at the first prompt after kestrel has ended, its
+# status (a stopped kestrel has not ended).
+start_under_shell() {
+    end_session
+    rm -f "$work/status" "$work/pid"
+    cat >"$work/shellrc" <<SCRIPT
+PS1='shell\$ '
+PROMPT_COMMAND='status=\$?
+if [ -s "$work/pid" ] && ! kill -0 "\$(cat "$work/pid")" 2>/dev/null; then
+    rm -f "$work/pid"
+    echo "kestrel ended with status \$status"
+    echo \$status >"$work/status"
+fi'
+SCRIPT
+    tmux_ new-session -d -s kestrel -x 100 -y 32 \
+        "env TERM=xterm-256color LANG=C.UTF-8 bash --rcfile '$work/shellrc' --noprofile -i"
+    wait_for '^shell\$ *$' || fail "the interactive shell shows its prompt"
+    keys -l "bash -c 'echo \$\$ >\"$work/pid\"; exec \"$kestrel\"' 2>\"$work/stderr\""
+    keys Enter
+}
+
+# The modes that kestrel switches on, as tmux holds them for the pane: the
+# alternate screen, the cursor shown, the mouse reports, the keypad's modes.
+terminal_modes() {
+    tmux_ display-message -p -t kestrel '#{alternate_on} #{cursor_flag} #{mouse_standard_flag} #{mouse_button_flag} #{mouse_any_flag} #{mouse_sgr_flag} #{keypad_cursor_flag} #{keypad_flag}'
+}
+given_back() { [ "$(terminal_modes)" = "0 1 0 0 0 0 0 0" ]; }
+taken() { [ "$(terminal_modes)" != "0 1 0 0 0 0 0 0" ]; }
+
+# A paste reaches the program that reads the terminal as plain text, not
+# wrapped in ESC [ 200 ~ ... ESC [ 201 ~ (which the terminal's echo shows).
+paste_is_plain() {
+    printf '%s' "$1" | tmux_ load-buffer -b plain - &&
+        tmux_ paste-buffer -p -b plain -t kestrel &&
+        wait_for "$1" && ! shows "200~"
+}
+
+# A two-line paste into the Required field: the field takes its first line,
+# and the line feed does not press OK (the 9 typed after it reaches the
+# field, not a message box).
+two_line_paste_stays_in_field() {
+    keys M-q
+    printf 'first line\nsecond line' | tmux_ load-buffer -b paste - &&
+        tmux_ paste-buffer -p -b paste -t kestrel &&
+        keys End 9 &&
+        wait_for "Required: +first line9( |│)" && lacks "Value is not in the range"
 }
 
 # Waits until kestrel has ended and its screen is final.
@@ -172,6 +228,65 @@ for signal in INT TERM HUP; do
         paste_mode_is_off || fail "bracketed paste is still on after SIG$signal"
     fi
 done
+
+# --- A crash signal gives the terminal back whole with async-signal-safe
+# calls and ends kestrel by the same signal.
+for signal in SEGV ABRT BUS FPE; do
+    start_session 100 32
+    wait_for "Validator Test" || fail "kestrel starts again for SIG$signal"
+    keys M-f t
+    wait_for "Stand Clear!" || fail "File > Test opens the dialog before SIG$signal"
+    wait_until taken || fail "kestrel's modes are on before SIG$signal: $(terminal_modes)"
+    kill -"$signal" "$(cat "$work/pid")"
+    expected=$((128 + $(kill -l "$signal")))
+    if ! wait_for_status; then
+        fail "SIG$signal ends kestrel"
+    else
+        [ "$(cat "$work/status")" = "$expected" ] ||
+            fail "after SIG$signal kestrel ended with status $(cat "$work/status")"
+        cmp -s "$work/stty.before" "$work/stty.after" ||
+            fail "after SIG$signal the terminal's modes are $(cat "$work/stty.after"), not $(cat "$work/stty.before")"
+        given_back || fail "after SIG$signal the terminal's modes are still kestrel's: $(terminal_modes)"
+        paste_mode_is_off || fail "bracketed paste is still on after SIG$signal"
+    fi
+done
+
+# --- Stopped and continued under a job-control shell: the stop gives the
+# terminal back whole, and fg takes it again and redraws. Bash 5.1 and later
+# switch bracketed paste off when they run fg, so without kestrel switching
+# it on again a two-line paste would press OK.
+start_under_shell
+wait_for "Validator Test" || fail "kestrel starts under the interactive shell"
+keys M-f t
+wait_for "Stand Clear!" || fail "File > Test opens the dialog under the shell"
+kill -TSTP "$(cat "$work/pid")"
+wait_for "Stopped" && wait_for '^shell\$ *$' || fail "kestrel stops on SIGTSTP"
+wait_until given_back || fail "a stopped kestrel leaves its modes on: $(terminal_modes)"
+keys -l "fg"
+keys Enter
+wait_for "Stand Clear!" || fail "fg brings the dialog back"
+wait_until taken || fail "after fg kestrel's modes are not on again: $(terminal_modes)"
+two_line_paste_stays_in_field || fail "after fg a two-line paste pressed OK or missed the field"
+# A program run while kestrel is stopped, under a shell that leaves
+# bracketed paste alone, gets a paste as plain text; fg switches it on again
+# although the shell switched it off.
+kill -TSTP "$(cat "$work/pid")"
+wait_until given_back || fail "kestrel stopped again leaves its modes on: $(terminal_modes)"
+wait_for '^shell\$ *$' || fail "the shell's prompt after the second stop"
+keys -l "bind 'set enable-bracketed-paste off'; cat"
+keys Enter
+paste_is_plain "pasted-while-stopped" || fail "a paste while kestrel is stopped comes wrapped"
+keys Enter C-d
+wait_for '^shell\$ *$' || fail "cat ends"
+keys -l "printf '\\e[?2004l'; fg"
+keys Enter
+wait_for "Stand Clear!" || fail "the second fg brings the dialog back"
+wait_until taken || fail "after the second fg kestrel's modes are not on again: $(terminal_modes)"
+two_line_paste_stays_in_field || fail "after the second fg a two-line paste pressed OK or missed the field"
+keys Escape C-q
+wait_for_status && [ "$(cat "$work/status")" = 0 ] || fail "Ctrl+Q ends kestrel under the shell with status 0"
+given_back || fail "kestrel ended under the shell leaves its modes on: $(terminal_modes)"
+[ -s "$work/stderr" ] && fail "kestrel under the shell wrote to standard error: $(cat "$work/stderr")"
 
 # --- What a person runs into: a text longer than its field, the clipboard
 # keys and Ctrl+C, the Change Case list, the key line, keys that the terminal
