@@ -6,11 +6,13 @@
 #endif
 #include <curses.h>
 #include <langinfo.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <clocale>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -67,16 +69,76 @@ constexpr int key_escape = 27;
 constexpr int key_interrupt = 3;  // Ctrl-C, which raw mode delivers as a key
 constexpr int key_tab = '\t';
 
-const int restored_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// The signals that end the process while a box is shown: those that end it
+// from outside and the crash signals. Their handler gives the terminal back
+// and ends the process by the same signal, with its default action, so that
+// the exit status and a core dump stay as they are without a handler.
+const int restored_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
 struct sigaction previous_actions[sizeof restored_signals / sizeof restored_signals[0]];
 
+// The terminal's modes from before the box, and the bytes that leave the
+// box's screen (what endwin writes: CAN first ends any sequence the drawing
+// was in the middle of), prepared before the handlers are installed so that
+// the handler only calls write(2) and tcsetattr, which are
+// async-signal-safe; endwin is not.
+termios terminal_modes_before{};
+bool have_terminal_modes = false;
+char leave_sequence[256];
+std::size_t leave_length = 0;
+
+// A capability of the terminal's description without its padding ("$<5>",
+// which only tputs understands); empty when the terminal lacks it.
+std::string capability(const char* name) {
+    const char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) {
+        return {};
+    }
+    std::string text = value;
+    for (std::size_t start = text.find("$<"); start != std::string::npos;
+         start = text.find("$<", start)) {
+        const std::size_t end = text.find('>', start);
+        if (end == std::string::npos) {
+            break;
+        }
+        text.erase(start, end + 1 - start);
+    }
+    return text;
+}
+
+void prepare_leave_sequence() {
+    std::string sequence = "\x18" + capability("sgr0") + capability("cnorm");
+    // The mouse-reporting modes that ncurses may have switched on.
+    sequence += "\x1b[?1006l\x1b[?1015l\x1b[?1005l\x1b[?1002l\x1b[?1000l";
+    sequence += capability("rmkx") + capability("rmcup");
+    leave_length = std::min(sequence.size(), sizeof leave_sequence);
+    std::memcpy(leave_sequence, sequence.data(), leave_length);
+}
+
 extern "C" void restore_terminal_and_reraise(int signal_number) {
-    endwin();
-    std::signal(signal_number, SIG_DFL);
-    std::raise(signal_number);
+    for (std::size_t written = 0; written < leave_length;) {
+        const ssize_t count =
+            write(STDOUT_FILENO, leave_sequence + written, leave_length - written);
+        if (count <= 0) {
+            break;
+        }
+        written += static_cast<std::size_t>(count);
+    }
+    if (have_terminal_modes) {
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &terminal_modes_before);
+    }
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    sigaction(signal_number, &default_action, nullptr);
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    sigaddset(&unblocked, signal_number);
+    sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
+    raise(signal_number);
 }
 
 void install_restoring_handlers() {
+    prepare_leave_sequence();
     struct sigaction action {};
     action.sa_handler = restore_terminal_and_reraise;
     sigemptyset(&action.sa_mask);
@@ -332,6 +394,7 @@ int terminal_windows::message_box(window_handle owner, const char* text, const c
         return 0;
     }
     std::fflush(stdout);
+    have_terminal_modes = tcgetattr(STDIN_FILENO, &terminal_modes_before) == 0;
     const std::string character_type = choose_utf8_character_type();
     SCREEN* screen = newterm(nullptr, stdout, stdin);
     if (screen == nullptr) {

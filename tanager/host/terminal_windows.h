@@ -23,12 +23,13 @@ public:
     // button's initial letter presses it, Escape presses Cancel, or No where
     // there is no Cancel, or OK where that is the only button, and a mouse
     // click presses the button under it. The terminal is restored before the answer is
-    // given, and also when the process is ended by SIGINT, SIGTERM, SIGHUP or
-    // SIGQUIT while the box is shown. When standard input or output is not a
-    // terminal, or the terminal cannot draw the box (its type is unknown or
-    // cannot place the cursor), writes one line to standard error saying
-    // why, that the question was not asked (or the message not shown) and
-    // that nothing was written, and answers 0. `owner` is not used.
+    // given, and also, with async-signal-safe calls only, when the process
+    // is ended by SIGINT, SIGTERM, SIGHUP, SIGQUIT or a crash signal
+    // (SIGSEGV, SIGABRT, SIGBUS, SIGFPE) while the box is shown; the process
+    // then ends by that signal as it would without a handler. When standard input or output is not
+    // a terminal, or the terminal cannot draw the box (its type is unknown or cannot place the
+    // cursor), writes one line to standard error saying why, that the question was not asked (or
+    // the message not shown) and that nothing was written, and answers 0. `owner` is not used.
     int message_box(window_handle owner, const char* text, const char* caption,
                     unsigned style) override;
 };

@@ -6,8 +6,8 @@
 # button's marks) and the keys named on the last row, that Yes changes exactly
 # the orientation value to 1 and No nothing, the undetermined box, the
 # "Program Aborted" box with its exit status 3 after a write that fails, and
-# that the terminal's settings are given back after every run, a run ended by
-# SIGTERM included, and the words tanager finds for a terminal that cannot
+# that the terminal's settings are given back after every run, runs ended by
+# SIGTERM or a crash signal included, and the words tanager finds for a terminal that cannot
 # draw its box.
 #
 # One tmux server serves the whole run. A step gives up at once when tanager
@@ -47,6 +47,7 @@ start_tanager() {
     local term=${1:-xterm-256color}
     end_session
     cat >"$work/run.sh" <<SCRIPT
+ulimit -c 0
 stty -g >"$work/stty.before"
 bash -c 'echo \$\$ >"$work/pid"; exec "$tanager"' 2>"$work/stderr"
 status=\$?
@@ -168,6 +169,21 @@ wait_for "Reset paper orientation to Portrait\?" || fail "the question is shown 
 kill -TERM "$(cat "$work/pid")"
 expect_end 143 "SIGTERM"
 expect_win_ini "$landscape" "SIGTERM"
+
+# --- A crash signal while a box is shown gives the terminal back whole (its
+# settings, the normal screen, the cursor shown, no mouse reports, the
+# keypad's modes off) and ends tanager by the same signal.
+modes() {
+    tmux_ display-message -p -t tanager '#{cursor_flag} #{mouse_standard_flag} #{mouse_button_flag} #{mouse_any_flag} #{mouse_sgr_flag} #{keypad_cursor_flag} #{keypad_flag}'
+}
+for signal in SEGV ABRT BUS FPE; do
+    start_tanager
+    wait_for "Reset paper orientation to Portrait\?" || fail "the question is shown before SIG$signal"
+    kill -"$signal" "$(cat "$work/pid")"
+    expect_end $((128 + $(kill -l "$signal"))) "SIG$signal"
+    [ "$(modes)" = "1 0 0 0 0 0 0" ] || fail "after SIG$signal the terminal's modes are $(modes)"
+    expect_win_ini "$landscape" "SIG$signal"
+done
 
 # --- A terminal that cannot place the cursor: tanager says in words that
 # the question was not asked and nothing was written.
