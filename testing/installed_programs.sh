@@ -48,8 +48,16 @@ if ! cmake --install "$build" --prefix "$work/stage" >"$work/install.log" 2>&1; 
 fi
 (cd "$work/stage" && find . ! -type d) >"$work/staged.txt"
 expect_files "$work/staged.txt" .
+# The test-only parts of the platforms (the windowing model's scripted input,
+# records and fault injection, tanager's and driveprobe's model backends)
+# stay out of the programs.
+test_only='model::(ScriptedInput|MessageBoxes|DialogResults|FailNextAllocations|FailDialogCreation)|tanager::(call_record|model_profile|model_windows)|model_machine'
 for program in "$@"; do
     [ -x "$work/stage/bin/$program" ] || fail "bin/$program is not a program"
+    if command -v nm >/dev/null 2>&1; then
+        found=$(nm -C "$work/stage/bin/$program" 2>/dev/null | grep -E "$test_only" | head -3)
+        [ -z "$found" ] || fail "$program holds test-only code: $found"
+    fi
 done
 
 if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then

@@ -76,7 +76,7 @@ public:
 
 // Feeds a fixed list of inputs, with checks run in between: a check runs
 // when the program next waits for input, after everything before it has been
-// handled.
+// handled. For tests: it is in windowing_model_testing.
 class ScriptedInput : public InputSource {
 public:
     ScriptedInput& Then(Input input);
@@ -112,7 +112,9 @@ bool InputRanOut();
 // then tells why.
 bool LoadResourceScript(std::string_view script, std::string* error = nullptr);
 
-// Every message box shown, in order, with the answer it gave.
+// Every message box shown, in order, with the answer it gave. MessageBoxes,
+// DialogResults and the fault injection below are for tests: they are in
+// windowing_model_testing.
 struct MessageBoxRecord {
     WindowHandle owner = nullptr;
     std::string text;

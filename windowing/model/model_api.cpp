@@ -34,28 +34,75 @@ void SetScreenSize(int columns, int rows) {
     }
 }
 
+Input KeyPress(unsigned key, bool shift, bool alt) {
+    Input input;
+    input.kind = Input::Kind::Key;
+    input.key = key;
+    input.shift = shift;
+    input.alt = alt;
+    return input;
+}
+
+Input TypedCharacter(unsigned char character) {
+    Input input;
+    input.kind = Input::Kind::Character;
+    input.character = character;
+    return input;
+}
+
+Input ClickAt(int x, int y) {
+    Input input;
+    input.kind = Input::Kind::Click;
+    input.x = x;
+    input.y = y;
+    return input;
+}
+
+Input ClickOn(WindowHandle window) {
+    return ClickOn(window, -1, -1);
+}
+
+Input ClickOn(WindowHandle window, int column, int row) {
+    Input input;
+    input.kind = Input::Kind::ClickWindow;
+    input.window = window;
+    input.x = column;
+    input.y = row;
+    return input;
+}
+
+Input AnswerBox(int answer) {
+    Input input;
+    input.kind = Input::Kind::Answer;
+    input.answer = answer;
+    return input;
+}
+
+Input ChooseMenu(unsigned command) {
+    Input input;
+    input.kind = Input::Kind::Menu;
+    input.command = command;
+    return input;
+}
+
+Input CloseActiveWindow() {
+    Input input;
+    input.kind = Input::Kind::Close;
+    return input;
+}
+
+Input NoInput() {
+    Input input;
+    input.kind = Input::Kind::Nothing;
+    return input;
+}
+
 bool InputRanOut() {
     return State().inputRanOut;
 }
 
 bool LoadResourceScript(std::string_view script, std::string* error) {
     return State().resources.Load(script, error);
-}
-
-const std::vector<MessageBoxRecord>& MessageBoxes() {
-    return State().messageBoxes;
-}
-
-const std::vector<int>& DialogResults() {
-    return State().dialogResults;
-}
-
-void FailNextAllocations(int count) {
-    State().failingAllocations = count > 0 ? count : 0;
-}
-
-void FailDialogCreation(bool fail) {
-    State().failDialogCreation = fail;
 }
 
 void SetClipboardText(std::string text) {
