@@ -204,7 +204,10 @@ MessageResult EditControl::HandleFocusLost(WordParam word, LongParam value) {
 }
 
 ShortString EditControl::ReadText(std::size_t maxLength) const {
-    std::array<char, ShortString::MaxLength + 1> buffer{};
+    // The read writes the text and its NUL; the rest of the buffer is not
+    // looked at, so it is not cleared first.
+    std::array<char, ShortString::MaxLength + 1> buffer;
+    buffer[0] = '\0';
     const std::size_t length = std::min(maxLength, ShortString::MaxLength);
     platform::ReadWindowText(Handle(), buffer.data(), static_cast<int>(length + 1));
     return ShortString::FromCString(buffer.data(), length);
@@ -218,7 +221,8 @@ std::size_t EditControl::CheckedLength() const {
 }
 
 void EditControl::WriteText(const ShortString& text) {
-    std::array<char, ShortString::MaxLength + 1> buffer{};
+    // CopyTo writes the characters and their NUL, all that is read of it.
+    std::array<char, ShortString::MaxLength + 1> buffer;
     text.CopyTo(buffer.data(), buffer.size());
     platform::WriteWindowText(Handle(), buffer.data());
 }

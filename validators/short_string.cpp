@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-ShortString::ShortString(std::string_view text) {
+ShortString::ShortString(std::string_view text) : bytes_{} {
     SetLength(text.size());
     std::copy_n(text.data(), Length(), bytes_.data() + 1);
 }
@@ -14,7 +14,10 @@ ShortString ShortString::FromCString(const char* text, std::size_t maxLength) {
     while (length < limit && text[length] != '\0') {
         ++length;
     }
-    return ShortString(std::string_view(text, length));
+    ShortString read{Unfilled{}};
+    read.SetLength(length);
+    std::copy_n(text, length, read.bytes_.data() + 1);
+    return read;
 }
 
 void ShortString::SetLength(std::size_t length) {

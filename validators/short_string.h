@@ -14,13 +14,15 @@ class ShortString {
 public:
     static constexpr std::size_t MaxLength = 255;
 
-    ShortString() = default;
+    ShortString() : bytes_{} {}
 
     // Takes at most MaxLength characters of the text; the rest is cut off.
     explicit ShortString(std::string_view text);
 
     // Reads NUL-terminated text, at most maxLength (and never more than
-    // MaxLength) characters of it.
+    // MaxLength) characters of it. Only the text's own characters are
+    // written: the spare room after them is left as the storage held it
+    // (the edit field reads every text it checks this way).
     static ShortString FromCString(const char* text, std::size_t maxLength = MaxLength);
 
     std::size_t Length() const { return static_cast<unsigned char>(bytes_[0]); }
@@ -57,5 +59,10 @@ public:
     }
 
 private:
-    std::array<char, MaxLength + 1> bytes_{};
+    struct Unfilled {};
+    // The length and the characters are for the caller to write.
+    explicit ShortString(Unfilled /*unused*/) {}
+
+    // Cleared by the other constructors.
+    std::array<char, MaxLength + 1> bytes_;
 };

@@ -349,13 +349,19 @@ MessageResult EditControlModel::Handle(ModelWindow& window, unsigned message, Wo
         case platform::WM_KILLFOCUS:
             NotifyParent(window, EN_KILLFOCUS);
             return 0;
-        case platform::WM_SETTEXT:
-            window.text = value != 0 ? reinterpret_cast<const char*>(value) : "";
+        case platform::WM_SETTEXT: {
+            // A text written back as it was is not copied again; the caret,
+            // the undo buffer and the notifications go as for any other.
+            const std::string_view text = value != 0 ? reinterpret_cast<const char*>(value) : "";
+            if (text != window.text) {
+                window.text.assign(text);
+            }
             edit.anchor = edit.caret = 0;
             // The undo buffer empties; where the last change began stays.
             edit.undo_.insertedLength = 0;
             edit.undo_.deleted.clear();
             return 1;
+        }
         case platform::WM_COPY:
             CopySelection(window);
             return 0;
