@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "deferred_field_error.h"
 
@@ -47,6 +48,7 @@ EditControl::~EditControl() {
 }
 
 void EditControl::AttachValidator(std::unique_ptr<Validator> validator) {
+    queryPending_ = queryHolds_ = false;
     validator_.reset();
     validator_ = std::move(validator);
 }
@@ -106,6 +108,7 @@ std::uint16_t EditControl::PlainExchange(void* buffer, ExchangeDirection directi
 }
 
 MessageResult EditControl::HandleMessage(unsigned message, WordParam word, LongParam value) {
+    queryHolds_ = std::exchange(queryPending_, false);
     switch (message) {
         case platform::WM_CHAR:
             return HandleChar(word, value);
@@ -120,10 +123,13 @@ MessageResult EditControl::HandleMessage(unsigned message, WordParam word, LongP
 }
 
 MessageResult EditControl::HandleChar(WordParam word, LongParam value) {
-    if (validator_ == nullptr || HasMoreThanOneLine() || word == Backspace) {
+    // The query just before found a validator and a single line, and read
+    // the text as it still is.
+    const bool queried = TakeQueryFor(word);
+    if (validator_ == nullptr || word == Backspace || (!queried && HasMoreThanOneLine())) {
         return DefaultProcessing(platform::WM_CHAR, word, value);
     }
-    const ShortString oldText = ReadText(CheckedLength());
+    const ShortString oldText = queried ? query_.text : ReadText(CheckedLength());
     const bool wasAtEnd = ReadSelection().end == oldText.Length();
 
     const MessageResult result = DefaultProcessing(platform::WM_CHAR, word, value);
@@ -160,8 +166,22 @@ MessageResult EditControl::HandleChar(WordParam word, LongParam value) {
 }
 
 MessageResult EditControl::HandleKeyDown(WordParam word, LongParam value) {
-    if (word == platform::VK_TAB && !CheckText(true)) {
-        return 0;
+    if (word == platform::VK_TAB) {
+        // The query just before checked this very text with this validator,
+        // and nothing has run since: its answer stands, and a refusal is
+        // reported as Validator::Validate reports it.
+        bool accepted = true;
+        if (TakeQueryFor(word)) {
+            accepted = query_.accepted;
+            if (!accepted) {
+                validator_->ShowError();
+            }
+        } else {
+            accepted = CheckText(true);
+        }
+        if (!accepted) {
+            return 0;
+        }
     }
     if (validator_ == nullptr || (validator_->options & ValidatorOption::CheckAtEnd) == 0 ||
         HasMoreThanOneLine()) {
@@ -182,10 +202,23 @@ MessageResult EditControl::HandleKeyDown(WordParam word, LongParam value) {
 
 MessageResult EditControl::HandleDialogCodeQuery(WordParam word, LongParam value) {
     MessageResult answer = DefaultProcessing(platform::WM_GETDLGCODE, word, value);
-    if (!CheckText(false)) {
+    // CheckText(false), keeping what it read for the key asked about (a
+    // query without a message asks about none).
+    if (validator_ == nullptr || HasMoreThanOneLine()) {
+        return answer;
+    }
+    query_.text = ReadText(CheckedLength());
+    query_.accepted = validator_->CheckComplete(query_.text);
+    query_.key = word;
+    queryPending_ = value != 0;
+    if (!query_.accepted) {
         answer |= platform::DLGC_WANTTAB;
     }
     return answer;
+}
+
+bool EditControl::TakeQueryFor(WordParam key) {
+    return std::exchange(queryHolds_, false) && query_.key == key && validator_ != nullptr;
 }
 
 MessageResult EditControl::HandleFocusLost(WordParam word, LongParam value) {

@@ -80,4 +80,24 @@ private:
     std::uint16_t PlainExchange(void* buffer, ExchangeDirection direction);
 
     std::unique_ptr<Validator> validator_;
+
+    // What the last dialog-code query read and answered. The dialog manager
+    // asks the field just before it hands the field the key it asks about,
+    // and the control's text cannot change without a message to the
+    // control, each of which passes through the field first: so the reading
+    // holds for the next message the field gets, and for no other.
+    struct QueryReading {
+        ShortString text;
+        bool accepted = false;
+        platform::WordParam key = 0;
+    };
+    QueryReading query_;
+    // Set by the query; every message to the field moves it to
+    // queryHolds_, which the key's handler takes (and any other message
+    // clears).
+    bool queryPending_ = false;
+    bool queryHolds_ = false;
+    // True, once, for the key the last query was about when that key is the
+    // message being handled.
+    bool TakeQueryFor(platform::WordParam key);
 };

@@ -489,6 +489,57 @@ TEST_F(ValidatedEditTest, ExchangeFallsBackToPlainTextWhenTheTransferAnswersZero
     Run(input, [](FieldsDialog& d) { Attach(d.first, new TransferringValidator); });
 }
 
+// Refuses what RefusingValidator refuses, counting its errors without a box.
+class QuietRefusingValidator : public RefusingValidator {
+public:
+    void ShowError() override { ++counts.errorsShown; }
+};
+
+TEST_F(ValidatedEditTest, KeyAfterADialogCodeQuerySeesTheTextAndValidatorOfItsOwnMoment) {
+    // The dialog manager's query reads and checks the text just before it
+    // hands the field the key; whatever reaches the field in between counts.
+    enum class Between { Nothing, TextSet, ValidatorReplaced };
+    struct Row {
+        const char* name;
+        unsigned key;  // typed, or Tab pressed
+        Between between;
+        const char* text;
+        int errors;
+    };
+    const Row rows[] = {
+        {"typed, nothing between", 'x', Between::Nothing, "12", 0},
+        {"typed, text set between", 'x', Between::TextSet, "34", 0},
+        {"Tab, nothing between", platform::VK_TAB, Between::Nothing, "", 1},
+        {"Tab, text set between", platform::VK_TAB, Between::TextSet, "34", 0},
+        {"Tab, validator replaced between", platform::VK_TAB, Between::ValidatorReplaced, "", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        Script input;
+        input.Type(row.key == 'x' ? "12" : "").Check([&] {
+            const platform::WindowHandle field = Field(101);
+            const platform::Message key{
+                field, row.key == 'x' ? platform::WM_CHAR : platform::WM_KEYDOWN, row.key, 0};
+            platform::SendWindowMessage(field, platform::WM_GETDLGCODE, row.key,
+                                        reinterpret_cast<platform::LongParam>(&key));
+            if (row.between == Between::TextSet) {
+                platform::WriteWindowText(field, "34");
+                platform::SendWindowMessage(field, platform::EM_SETSEL, 0,
+                                            platform::MakeSelection(2, 2));
+            } else if (row.between == Between::ValidatorReplaced) {
+                auto* edit = static_cast<EditControl*>(WindowObject::FromHandle(field));
+                edit->AttachValidator(std::make_unique<AmendingValidator>());  // accepts all
+            }
+            platform::SendWindowMessage(field, key.message, key.word);
+            EXPECT_EQ(TextOf(101), row.text);
+            EXPECT_EQ(counts.errorsShown, row.errors);
+        });
+        input.Then(model::KeyPress(platform::VK_ESCAPE));
+        Run(input, [](FieldsDialog& d) { Attach(d.first, new QuietRefusingValidator); });
+    }
+}
+
 TEST_F(ValidatedEditTest, FieldLimitsTypingToItsBufferSize) {
     Script input;
     input.Type("12345678901234567890xyz").Check([] {
