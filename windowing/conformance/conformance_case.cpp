@@ -18,6 +18,7 @@ CasePlayer* current = nullptr;
 constexpr unsigned PostedMessage = platform::WM_USER + 0x100;
 
 constexpr const char* MenuWindowClass = "ConformanceMenus";
+constexpr const char* OwnerWindowClass = "ConformanceOwner";
 constexpr WordParam SC_MOUSEMENU = 0xF090;
 constexpr WordParam SC_KEYMENU = 0xF100;
 
@@ -197,6 +198,12 @@ WindowHandle Named(CasePlayer& player, const std::string& name) {
     if (name == "dlg") {
         return player.Dialog();
     }
+    if (name == "top") {
+        return player.OwnerWindow();
+    }
+    if (name == "child") {
+        return player.OwnerChild();
+    }
     if (name == "0") {
         return nullptr;
     }
@@ -322,6 +329,12 @@ Step ParseCall(std::string_view token) {
         return Call(
             [a, message](CasePlayer& p) { platform::SendWindowMessage(Named(p, a[0]), message); });
     }
+    if (name == "ownerwindow") {
+        return Call([](CasePlayer& p) { p.OpenOwnerWindow(); });
+    }
+    if (name == "inner") {
+        return Call([](CasePlayer& p) { p.RunInnerDialog(); });
+    }
     if (name == "menuwindow") {
         return Call([](CasePlayer& p) { p.OpenMenuWindow(); });
     }
@@ -378,7 +391,7 @@ std::string CasePlayer::Play() {
         finished_ = true;
         backend_.DialogFinished(*this);
     }
-    CloseMenuWindow();
+    CloseWindows();
     current = nullptr;
     return observation_;
 }
@@ -414,7 +427,7 @@ void CasePlayer::Finish() {
     }
     finished_ = true;
     backend_.DialogFinished(*this);
-    CloseMenuWindow();
+    CloseWindows();
     if (platform::IsWindow(dialog_)) {
         platform::EndDialog(dialog_, 0);
     }
@@ -430,6 +443,18 @@ std::string CasePlayer::Name(WindowHandle window) const {
     }
     if (window == dialog_) {
         return "dlg";
+    }
+    if (window == ownerWindow_) {
+        return "top";
+    }
+    if (window == ownerChild_) {
+        return "child";
+    }
+    if (inner_ != nullptr && window == inner_) {
+        return "inner";
+    }
+    if (inner_ != nullptr && platform::GetParent(window) == inner_) {
+        return "inner." + std::to_string(platform::GetDlgCtrlID(window));
     }
     if (dialog_ != nullptr && platform::GetParent(window) == dialog_ &&
         platform::GetDialogItem(dialog_, platform::GetDlgCtrlID(window)) == window) {
@@ -601,11 +626,96 @@ void CasePlayer::OpenMenuWindow() {
     platform::ShowWindow(menuWindow_, platform::SW_SHOWNORMAL);
 }
 
-void CasePlayer::CloseMenuWindow() {
-    if (menuWindow_ != nullptr && platform::IsWindow(menuWindow_)) {
-        platform::DestroyWindow(menuWindow_);
+void CasePlayer::CloseWindows() {
+    for (WindowHandle* window : {&menuWindow_, &ownerWindow_}) {
+        if (*window != nullptr && platform::IsWindow(*window)) {
+            platform::DestroyWindow(*window);
+        }
+        *window = nullptr;
     }
-    menuWindow_ = nullptr;
+    ownerChild_ = nullptr;
+}
+
+void CasePlayer::OpenOwnerWindow() {
+    platform::RegisterWindowClass({OwnerWindowClass, 0, platform::IDI_APPLICATION,
+                                   platform::IDC_ARROW, platform::COLOR_WINDOW + 1,
+                                   &OwnerWindowProcedure});
+    ownerWindow_ = platform::CreateWindowOfClass(
+        OwnerWindowClass, "Owner", platform::WS_OVERLAPPEDWINDOW, platform::CW_USEDEFAULT, 0,
+        platform::CW_USEDEFAULT, 0, nullptr, nullptr);
+    ownerChild_ = platform::CreateWindowOfClass(
+        "EDIT", "", platform::WS_CHILD | platform::WS_VISIBLE | platform::WS_BORDER, 2, 1, 10, 1,
+        ownerWindow_, reinterpret_cast<platform::MenuHandle>(std::intptr_t{301}));
+    if (ownerChild_ != nullptr) {
+        subclassed_.push_back(
+            {ownerChild_, platform::SubclassWindow(ownerChild_, &RecordingProcedure)});
+    }
+    platform::ShowWindow(ownerWindow_, platform::SW_SHOWNORMAL);
+}
+
+void CasePlayer::RunInnerDialog() {
+    const int result =
+        platform::RunDialogFromTemplate("INNER", ownerWindow_, &InnerDialogProcedure, 0);
+    Note("inner=" + std::to_string(result));
+}
+
+MessageResult CasePlayer::OwnerWindowProcedure(WindowHandle window, unsigned message,
+                                               WordParam word, LongParam value) {
+    CasePlayer* player = current;
+    switch (message) {
+        case platform::WM_ENABLE:
+            if (player != nullptr) {
+                player->Note("top:enable(" + std::to_string(word) + ")");
+            }
+            break;
+        case platform::WM_SETFOCUS:
+        case platform::WM_KILLFOCUS:
+            if (player != nullptr && (player->case_.record & RecordFocus) != 0) {
+                player->Note("top:" + player->FocusEntry(message, word));
+            }
+            break;
+        case platform::WM_CLOSE:
+            return 0;
+        default:
+            break;
+    }
+    return platform::DefaultWindowProcedure(window, message, word, value);
+}
+
+MessageResult CasePlayer::InnerDialogProcedure(WindowHandle dialog, unsigned message,
+                                               WordParam word, LongParam /*value*/) {
+    CasePlayer* player = current;
+    if (player == nullptr) {
+        return 0;
+    }
+    switch (message) {
+        case platform::WM_INITDIALOG:
+            player->inner_ = dialog;
+            for (int id : {101, platform::IDOK}) {
+                if (const WindowHandle control = platform::GetDialogItem(dialog, id)) {
+                    player->subclassed_.push_back(
+                        {control, platform::SubclassWindow(control, &RecordingProcedure)});
+                }
+            }
+            return 1;
+        case platform::WM_COMMAND: {
+            const int id = static_cast<int>(platform::CommandId(word));
+            if (id == platform::IDOK || id == platform::IDCANCEL) {
+                player->Note("inner:end");
+                platform::EndDialog(dialog, id);
+                player->Note("inner:ended");
+            }
+            return 1;
+        }
+        case platform::WM_SETFOCUS:
+        case platform::WM_KILLFOCUS:
+            if ((player->case_.record & RecordFocus) != 0) {
+                player->Note("inner:" + player->FocusEntry(message, word));
+            }
+            return 0;
+        default:
+            return 0;
+    }
 }
 
 MessageResult CasePlayer::MenuWindowProcedure(WindowHandle window, unsigned message, WordParam word,

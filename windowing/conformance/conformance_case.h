@@ -94,6 +94,9 @@ struct Case {
 //   menuwindow()        (shows a window with the menu CONFMENU, which takes
 //                       the keys from then on and records its commands
 //                       as "menu:cmd(id)" and "menu:syscmd(SC_ command)")
+//   ownerwindow()       (shows the window "top" with the edit "child")
+//   inner()             (runs the dialog INNER owned by "top", see
+//                       RunInnerDialog; focus(top) and focus(child) work)
 //   end()               (EndDialog)
 //   note()              (records "focus=" and the focused window)
 //   clear()             (forgets what was recorded)
@@ -150,6 +153,15 @@ public:
     // Shows a top-level window with the menu CONFMENU beside the dialog; it
     // records the commands it gets and goes when the case ends.
     void OpenMenuWindow();
+    // Shows a top-level window "top" with an edit "child" (id 301) beside the
+    // dialog; it goes when the case ends.
+    void OpenOwnerWindow();
+    // Runs the dialog INNER owned by "top": Enter or Escape end it, noting
+    // "inner:end" before EndDialog and "inner:ended" after, and then
+    // "inner=" and its result.
+    void RunInnerDialog();
+    WindowHandle OwnerWindow() const { return ownerWindow_; }
+    WindowHandle OwnerChild() const { return ownerChild_; }
 
 private:
     static platform::MessageResult DialogProcedure(WindowHandle dialog, unsigned message,
@@ -162,7 +174,13 @@ private:
                                                        platform::WordParam word,
                                                        platform::LongParam value);
     void StartRecording();
-    void CloseMenuWindow();
+    static platform::MessageResult OwnerWindowProcedure(WindowHandle window, unsigned message,
+                                                        platform::WordParam word,
+                                                        platform::LongParam value);
+    static platform::MessageResult InnerDialogProcedure(WindowHandle dialog, unsigned message,
+                                                        platform::WordParam word,
+                                                        platform::LongParam value);
+    void CloseWindows();
     // "set" or "kill", with the other window's name when the case asks.
     std::string FocusEntry(unsigned message, platform::WordParam other) const;
     void Finish();
@@ -176,6 +194,9 @@ private:
     std::string observation_;
     std::vector<std::string> log_;
     WindowHandle menuWindow_ = nullptr;
+    WindowHandle ownerWindow_ = nullptr;
+    WindowHandle ownerChild_ = nullptr;
+    WindowHandle inner_ = nullptr;
     struct Subclassed {
         WindowHandle window;
         platform::WindowProcedure previous;

@@ -28,7 +28,8 @@ std::vector<Table> AllTables() {
             CheckBoxTable(),          DropDownListTable(),   DialogKeysTable(),
             MnemonicsTable(),         ArrivalTable(),        FocusTable(),
             MessageBoxFocusTable(),   MessageBoxKeysTable(), MenuKeysTable(),
-            KeyMessagesTable(),       ShortFormsTable(),     PlainTemplateTable()};
+            DialogEndTable(),         KeyMessagesTable(),    ShortFormsTable(),
+            PlainTemplateTable()};
 }
 
 }  // namespace conformance

@@ -47,6 +47,7 @@ Table FocusTable();
 Table MessageBoxFocusTable();
 Table MessageBoxKeysTable();
 Table MenuKeysTable();
+Table DialogEndTable();
 Table KeyMessagesTable();
 Table ShortFormsTable();
 Table PlainTemplateTable();

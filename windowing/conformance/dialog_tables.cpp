@@ -378,6 +378,41 @@ Table MenuKeysTable() {
             }};
 }
 
+Table DialogEndTable() {
+    // A dialog owned by a top-level window ("top", whose edit "child" has the
+    // focus first): EndDialog enables the owner, even one disabled before
+    // the dialog opened, moves the focus from the control to the dialog and
+    // activates the owner, which takes the focus itself, all before it
+    // returns.
+    return {"dialog end",
+            "CONFORM",
+            RecordFocus | RecordFocusNames,
+            nullptr,
+            {
+                {"ownerwindow() focus(child)", "inner() note() Esc note()",
+                 "top:enable(0) child:kill(inner.101) inner.101:set(child) focus=inner.101 "
+                 "inner:end top:enable(1) inner.101:kill(inner) inner:set(inner.101) "
+                 "inner:kill(top) top:set(inner) inner:ended inner=2 focus=top"},
+                {"ownerwindow() focus(child)", "inner() Enter note()",
+                 "top:enable(0) child:kill(inner.101) inner.101:set(child) inner:end "
+                 "top:enable(1) inner.101:kill(inner) inner:set(inner.101) inner:kill(top) "
+                 "top:set(inner) inner:ended inner=1 focus=top"},
+                {"ownerwindow() focus(top)", "inner() Esc note()",
+                 "top:kill(0) top:enable(0) inner.101:set(0) inner:end top:enable(1) "
+                 "inner.101:kill(inner) inner:set(inner.101) inner:kill(top) top:set(inner) "
+                 "inner:ended inner=2 focus=top"},
+                {"ownerwindow() focus(child)", "inner() Tab Esc note()",
+                 "top:enable(0) child:kill(inner.101) inner.101:set(child) inner.101:kill(inner.1) "
+                 "inner.1:set(inner.101) inner:end top:enable(1) inner.1:kill(inner) "
+                 "inner:set(inner.1) inner:kill(top) top:set(inner) inner:ended inner=2 "
+                 "focus=top"},
+                {"ownerwindow() focus(child) enable(top,0)", "inner() Esc note()",
+                 "child:kill(inner.101) inner.101:set(child) inner:end top:enable(1) "
+                 "inner.101:kill(inner) inner:set(inner.101) inner:kill(top) top:set(inner) "
+                 "inner:ended inner=2 focus=top"},
+            }};
+}
+
 Table KeyMessagesTable() {
     return {
         "key messages",

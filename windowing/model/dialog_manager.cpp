@@ -310,10 +310,21 @@ bool DialogManager::End(WindowHandle handle, int result) {
     }
     dialog->dialogEnded = true;
     dialog->dialogResult = result;
-    // The focus leaves the controls for the dialog itself at once.
+    // All before the call returns, while the dialog still stands: the owner
+    // is enabled (whoever disabled it), the focus leaves the controls for the
+    // dialog itself, and the owner, activated, takes the focus itself, not
+    // the control of its own that had it before the dialog opened (its own
+    // procedure may hand it on).
+    const WindowHandle owner = dialog->owner;
+    if (Find(owner) != nullptr) {
+        platform::EnableWindow(owner, true);
+    }
     const WindowHandle focus = State().focus;
     if (focus != nullptr && focus != handle && State().IsInside(focus, handle)) {
         platform::SetFocus(handle);
+    }
+    if (Find(owner) != nullptr && Find(handle) != nullptr && State().Active() == handle) {
+        platform::SetFocus(owner);
     }
     return true;
 }
