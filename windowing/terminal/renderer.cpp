@@ -465,13 +465,23 @@ std::vector<std::string_view> KeysForFocus() {
         return {};
     }
     if (window->kind == WindowKind::MessageBox) {
+        const std::vector<int>& buttons = window->buttons;
         const bool escapeCloses =
-            window->buttons.size() == 1 || std::find(window->buttons.begin(), window->buttons.end(),
-                                                     platform::IDCANCEL) != window->buttons.end();
+            buttons.size() == 1 ||
+            std::find(buttons.begin(), buttons.end(), platform::IDCANCEL) != buttons.end();
+        // OK and Cancel have no mnemonic; the other answers have theirs.
+        const bool lettersAnswer = std::any_of(buttons.begin(), buttons.end(), [](int answer) {
+            return answer != platform::IDOK && answer != platform::IDCANCEL;
+        });
+        std::vector<std::string_view> keys = {"Enter Press"};
         if (escapeCloses) {
-            return {"Enter Press", "Esc Close", "Tab Next button", "Letter Press"};
+            keys.emplace_back("Esc Close");
         }
-        return {"Enter Press", "Tab Next button", "Letter Press"};
+        keys.emplace_back("Tab Next button");
+        if (lettersAnswer) {
+            keys.emplace_back("Letter Press");
+        }
+        return keys;
     }
     if (window->kind != WindowKind::Dialog) {
         const model::MenuNavigation menu = model::MenuNavigationOf(active);

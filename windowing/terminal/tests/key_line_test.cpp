@@ -86,6 +86,30 @@ TEST(KeyLine, ShowsTheKeysOfTheFocusAndAlwaysTheCloseKey) {
     model::SetInputSource(&input);
     platform::RunDialogFromTemplate("KeyDlg", main, &KeyDialog, 0);
     EXPECT_TRUE(input.Finished());
+
+    // In a message box a letter answers only a button with a mnemonic, which
+    // OK and Cancel have not; Escape answers only where Cancel or OK alone is.
+    const struct {
+        unsigned style;
+        const char* expected;
+        bool letters;
+    } boxes[] = {
+        {platform::MB_OK, " Enter Press  Esc Close  Tab Next button  ", false},
+        {platform::MB_OKCANCEL, " Enter Press  Esc Close  Tab Next button  ", false},
+        {platform::MB_YESNO, " Enter Press  Tab Next button  Letter Press  ", true},
+    };
+    for (const auto& box : boxes) {
+        model::ScriptedInput answer;
+        answer
+            .Check([&] {
+                expectLine("message box", box.expected);
+                EXPECT_EQ(Renderer::KeyLine(200).find("Letter") != std::string::npos, box.letters);
+            })
+            .Then(model::KeyPress(platform::VK_RETURN));
+        model::SetInputSource(&answer);
+        platform::ShowMessageBox(main, "Text", "Box", box.style);
+        EXPECT_TRUE(answer.Finished());
+    }
     model::Reset();
 }
 
