@@ -407,11 +407,37 @@ private:
         if (maps.size() > 63) {
             return false;
         }
+        // Each literal other than the space, both cases together, is a
+        // class of its own, and the characters no literal takes one more:
+        // too many literals need not be looked at further.
+        std::array<bool, 256> literal{};
+        std::size_t literals = 0;
+        for (const std::int16_t* map : maps) {
+            int own = 0;
+            if (IsLiteralTable(map, own) && own != ' ') {
+                const auto folded = static_cast<std::size_t>(
+                    static_cast<unsigned char>(PictureAnalysis::ToUpper(static_cast<char>(own))));
+                literals += literal[folded] ? 0 : 1;
+                literal[folded] = true;
+            }
+        }
+        if (literals + 1 > MaxClasses) {
+            return false;
+        }
         // Each character's answers as bits, the letter's bit the highest
-        // (map by map, a loop the compiler runs on many characters at once).
+        // (map by map, a loop the compiler runs on many characters at once;
+        // a literal's table takes only its three characters).
         std::array<std::uint64_t, 256> answers{};
         for (std::size_t m = 0; m < maps.size(); ++m) {
             const std::int16_t* const map = maps[m];
+            int own = 0;
+            if (IsLiteralTable(map, own)) {
+                for (const int c : {own, own ^ 0x20, int{' '}}) {
+                    answers[static_cast<std::size_t>(c)] |= static_cast<std::uint64_t>(map[c] >= 0)
+                                                            << m;
+                }
+                continue;
+            }
             for (std::size_t c = 0; c < 256; ++c) {
                 answers[c] |= static_cast<std::uint64_t>(map[c] >= 0) << m;
             }

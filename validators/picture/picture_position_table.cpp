@@ -73,14 +73,11 @@ std::unique_ptr<const PicturePositionTable> PicturePositionTable::Make(const Pic
             return nullptr;
         }
     }
-    std::vector<const std::int16_t*> distinct(tables.begin() + 1, tables.end());
-    if (tail != nullptr) {
-        distinct.push_back(tail->test.map);
-    }
-    std::sort(distinct.begin(), distinct.end());
-    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-    for (const std::int16_t* table : distinct) {
-        if (!StoresItsOwnAgain(table)) {
+    // The tables of single tests store their own characters again (a
+    // literal its own character, the others the character or its upper
+    // case); a group's table need not.
+    for (std::uint16_t n = top.firstNode; n < top.endNode; ++n) {
+        if (nodes[n].op == Op::OneOf && !StoresItsOwnAgain(nodes[n].test.map)) {
             return nullptr;
         }
     }
@@ -103,8 +100,15 @@ std::unique_ptr<const PicturePositionTable> PicturePositionTable::Make(const Pic
         return PictureResult::Incomplete;
     };
     const PictureAnalysis& picture = tree.Analysis();
-    made->ends_.resize(static_cast<std::size_t>(n) + 1);
-    for (int length = 1; length <= n; ++length) {
+    made->ends_.resize(static_cast<std::size_t>(n) + 2);
+    // The fills, from the longest text down, kept back to front: where the
+    // fill after `length` characters is the literal of the next position
+    // followed by the fill after one more character, it takes one character
+    // more in front of that one, so a run of literals costs a character per
+    // position, not per position and literal after it.
+    std::string reversed;
+    std::vector<int> reversedEnd(static_cast<std::size_t>(n) + 2, -1);
+    for (int length = n; length >= 1; --length) {
         End& end = made->ends_[static_cast<std::size_t>(length)];
         int stop = 0;
         end.result = answerAt(length, stop);
@@ -117,9 +121,25 @@ std::unique_ptr<const PicturePositionTable> PicturePositionTable::Make(const Pic
         // second match over them: the characters before are unchanged.
         const int room = static_cast<int>(ShortString::MaxLength) - length;
         const int appended = std::min(picture.FillCount(stop), room);
-        std::string fill;
-        for (int k = stop; static_cast<int>(fill.size()) < appended; k = picture.FillNext(k)) {
-            fill.push_back(picture.FillCharacter(k));
+        end.fillLength = static_cast<std::uint8_t>(appended);
+        const auto first = static_cast<unsigned char>(picture.FillCharacter(stop));
+        const End& after = made->ends_[static_cast<std::size_t>(length) + 1];
+        if (length + 2 <= n &&
+            picture.FillNext(stop) == stops[static_cast<std::size_t>(length) + 2] &&
+            after.fillLength + 1 == appended &&
+            reversedEnd[static_cast<std::size_t>(length) + 1] ==
+                static_cast<int>(reversed.size()) &&
+            tables[static_cast<std::size_t>(length) + 1][first] == first) {
+            // The next position takes its literal as it is; the rest is the
+            // fill after one more character.
+            reversed.push_back(static_cast<char>(first));
+            end.filled = after.filled;
+            reversedEnd[static_cast<std::size_t>(length)] = static_cast<int>(reversed.size());
+            continue;
+        }
+        char fill[ShortString::MaxLength];
+        for (int i = 0, k = stop; i < appended; ++i, k = picture.FillNext(k)) {
+            fill[i] = picture.FillCharacter(k);
         }
         bool refused = false;
         for (int i = 0; i < appended; ++i) {
@@ -136,14 +156,25 @@ std::unique_ptr<const PicturePositionTable> PicturePositionTable::Make(const Pic
                 refused = position <= n;
                 break;
             }
-            fill[static_cast<std::size_t>(i)] = static_cast<char>(stored);
+            fill[i] = static_cast<char>(stored);
         }
         int ignored = 0;
         end.filled = refused ? PictureResult::Mismatch : answerAt(length + appended, ignored);
-        end.fillLength = static_cast<std::uint8_t>(appended);
-        end.fillStart = static_cast<std::uint16_t>(made->fills_.size());
-        made->fills_ += fill;
+        for (int i = appended; i-- > 0;) {
+            reversed.push_back(fill[i]);
+        }
+        reversedEnd[static_cast<std::size_t>(length)] = static_cast<int>(reversed.size());
     }
+    made->fills_.assign(reversed.rbegin(), reversed.rend());
+    const int size = static_cast<int>(reversed.size());
+    for (int length = 1; length <= n; ++length) {
+        const int last = reversedEnd[static_cast<std::size_t>(length)];
+        if (last >= 0) {
+            made->ends_[static_cast<std::size_t>(length)].fillStart =
+                static_cast<std::uint16_t>(size - last);
+        }
+    }
+    made->ends_.pop_back();
     return made;
 }
 

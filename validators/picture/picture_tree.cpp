@@ -74,6 +74,44 @@ const std::int16_t* SharedTable(const Test& test) {
     return static_cast<char>(test.map[static_cast<unsigned char>(c)]);
 }
 
+// The table of a literal whose own character is own: the picture's
+// character in either case (letters), or a space, each stored as own. Made
+// when the program is built, for all 256 characters, so that making a
+// picture's tree makes no table for its literals.
+constexpr std::array<std::array<std::int16_t, 256>, 256> LiteralTables = [] {
+    std::array<std::array<std::int16_t, 256>, 256> made{};
+    for (int own = 0; own < 256; ++own) {
+        std::array<std::int16_t, 256>& table = made[static_cast<std::size_t>(own)];
+        for (std::int16_t& entry : table) {
+            entry = -1;
+        }
+        const bool letter = (own >= 'A' && own <= 'Z') || (own >= 'a' && own <= 'z');
+        table[static_cast<std::size_t>(own)] = static_cast<std::int16_t>(own);
+        if (letter) {
+            table[static_cast<std::size_t>(own ^ 0x20)] = static_cast<std::int16_t>(own);
+        }
+        table[' '] = static_cast<std::int16_t>(own);
+    }
+    return made;
+}();
+
+const std::int16_t* LiteralTable(char own) {
+    return LiteralTables[static_cast<unsigned char>(own)].data();
+}
+
+}  // namespace
+
+bool IsLiteralTable(const std::int16_t* table, int& own) {
+    const std::int16_t* const first = LiteralTables.front().data();
+    if (table < first || table > LiteralTables.back().data()) {
+        return false;
+    }
+    own = static_cast<int>((table - first) / 256);
+    return true;
+}
+
+namespace {
+
 Test TestOf(const PictureAnalysis::Cell& cell) {
     Test test;
     test.fold = cell.fold;
@@ -125,7 +163,8 @@ public:
     bool Alternatives(int position, int scopeEnd, std::uint16_t& first, std::uint16_t& end) {
         // The alternatives' starts and ends, as NextAlternative finds them:
         // a "," just before the scope end starts no further alternative.
-        std::vector<std::pair<int, int>> ranges;
+        // On a stack shared by the nested groups.
+        const std::size_t base = ranges_.size();
         int start = position;
         for (;;) {
             int k = start;
@@ -141,24 +180,26 @@ public:
                 }
                 k = next;
             }
-            ranges.emplace_back(start, k);
+            ranges_.emplace_back(start, k);
             if (k >= scopeEnd || k + 1 >= scopeEnd) {
                 break;
             }
             start = k + 1;
         }
+        const std::size_t count = ranges_.size() - base;
         first = static_cast<std::uint16_t>(program_.alternatives_.size());
-        program_.alternatives_.resize(program_.alternatives_.size() + ranges.size());
+        program_.alternatives_.resize(program_.alternatives_.size() + count);
         end = static_cast<std::uint16_t>(program_.alternatives_.size());
-        for (std::size_t a = 0; a < ranges.size(); ++a) {
+        for (std::size_t a = 0; a < count; ++a) {
             // SettleRest looks for what may be left out as far as the scope
             // end: a "," on the way (a later alternative, or a last "," with
             // none after it) ends the search without success.
-            if (!Sequence(ranges[a].first, ranges[a].second, ranges[a].second >= scopeEnd,
-                          first + a)) {
+            const auto [from, to] = ranges_[base + a];
+            if (!Sequence(from, to, to >= scopeEnd, first + a)) {
                 return false;
             }
         }
+        ranges_.resize(base);
         return true;
     }
 
@@ -168,45 +209,49 @@ public:
 
 private:
     bool Sequence(int position, int alternativeEnd, bool reachesScopeEnd, std::size_t index) {
-        std::vector<int> starts;
+        // The elements' starts, on a stack shared by the nested sequences.
+        const std::size_t base = starts_.size();
         for (int k = position; k < alternativeEnd; k = picture_.At(k).elementEnd) {
-            starts.push_back(k);
+            starts_.push_back(k);
         }
+        const std::size_t count = starts_.size() - base;
+        const auto start = [this, base](std::size_t n) { return starts_[base + n]; };
         const auto firstNode = static_cast<std::uint16_t>(program_.nodes_.size());
-        program_.nodes_.resize(program_.nodes_.size() + starts.size());
+        program_.nodes_.resize(program_.nodes_.size() + count);
         {
             PictureTree::Alternative& alternative = program_.alternatives_[index];
             alternative.firstNode = firstNode;
             alternative.endNode = static_cast<std::uint16_t>(program_.nodes_.size());
         }
-        for (std::size_t n = 0; n < starts.size(); ++n) {
-            const int end = n + 1 < starts.size() ? starts[n + 1] : alternativeEnd;
-            if (!Element(starts[n], end, alternativeEnd, firstNode + n)) {
+        for (std::size_t n = 0; n < count; ++n) {
+            const int end = n + 1 < count ? start(n + 1) : alternativeEnd;
+            if (!Element(start(n), end, alternativeEnd, firstNode + n)) {
                 return false;
             }
         }
         // What SettleRest passes over: optional groups and repetitions
         // without count digits.
         bool restOptional = reachesScopeEnd;
-        for (std::size_t n = starts.size(); n-- > 0;) {
+        for (std::size_t n = count; n-- > 0;) {
             PictureTree::Node& node = program_.nodes_[firstNode + n];
-            const PictureAnalysis::Cell& cell = picture_.At(starts[n]);
+            const PictureAnalysis::Cell& cell = picture_.At(start(n));
             const bool passedOver = cell.kind == Kind::OptionalGroup ||
                                     (cell.kind == Kind::Repeat && cell.countDigits == 0);
             restOptional = restOptional && passedOver;
             node.restOptional = restOptional;
         }
         int chars = 0;
-        for (std::size_t n = starts.size(); n-- > 0;) {
+        for (std::size_t n = count; n-- > 0;) {
             PictureTree::Node& node = program_.nodes_[firstNode + n];
             chars = node.op == Op::Char ? std::min(chars + 1, 255) : 0;
             node.chars = static_cast<std::uint8_t>(chars);
         }
         PictureTree::Alternative& alternative = program_.alternatives_[index];
-        if (!starts.empty() && program_.nodes_[firstNode].op == Op::Char) {
+        if (count != 0 && program_.nodes_[firstNode].op == Op::Char) {
             alternative.firstIsChar = true;
             alternative.first = program_.nodes_[firstNode].test;
         }
+        starts_.resize(base);
         return true;
     }
 
@@ -346,6 +391,8 @@ private:
 
     PictureTree& program_;
     const PictureAnalysis& picture_;
+    std::vector<int> starts_;
+    std::vector<std::pair<int, int>> ranges_;
 };
 
 std::unique_ptr<const PictureTree> PictureTree::Compile(const PictureAnalysis& picture) {
@@ -354,6 +401,10 @@ std::unique_ptr<const PictureTree> PictureTree::Compile(const PictureAnalysis& p
     }
     auto program = std::make_unique<PictureTree>();
     program->picture_ = &picture;
+    // At most an element and an alternative per picture character, and
+    // the whole picture's alternative.
+    program->nodes_.reserve(static_cast<std::size_t>(picture.Length()) + 1);
+    program->alternatives_.reserve(static_cast<std::size_t>(picture.Length()) + 1);
     PictureTreeBuilder builder(*program, picture);
     std::uint16_t first = 0;
     std::uint16_t end = 0;
@@ -403,32 +454,14 @@ std::unique_ptr<const PictureTree> PictureTree::Compile(const PictureAnalysis& p
     for (const Node& node : program->nodes_) {
         oneOfs += node.op == Op::OneOf ? 1 : 0;
     }
-    program->tables_.reserve(tests.size() + oneOfs);
+    program->tables_.reserve(oneOfs);
     for (Test* test : tests) {
         test->map = SharedTable(*test);
         if (test->map != nullptr) {
             continue;
         }
-        // A literal (span 0, a space matching, its own character stored):
-        // the picture's character in either case, or a space.
-        std::vector<std::array<std::int16_t, 256>>& tables = program->tables_;
-        auto same = [test](const std::array<std::int16_t, 256>& table) {
-            return table[test->low] == static_cast<unsigned char>(test->own);
-        };
-        const auto found = std::find_if(tables.begin(), tables.end(), same);
-        if (found != tables.end()) {
-            test->map = found->data();
-            continue;
-        }
-        std::array<std::int16_t, 256>& table = tables.emplace_back();
-        table.fill(-1);
-        const auto own = static_cast<std::int16_t>(static_cast<unsigned char>(test->own));
-        table[test->low] = own;
-        if (test->fold != 0) {
-            table[test->low & ~test->fold & 0xFF] = own;  // the other case
-        }
-        table[' '] = own;
-        test->map = table.data();
+        // A literal (span 0, a space matching, its own character stored).
+        test->map = LiteralTable(test->own);
     }
     // A group of one-character alternatives: for each character, what the
     // first alternative that decides stores (one that takes the character),
@@ -463,9 +496,21 @@ std::unique_ptr<const PictureTree> PictureTree::Compile(const PictureAnalysis& p
                 table.fill(OneOfEmpty);
                 continue;
             }
+            const std::int16_t* const from = key[k];
+            int own = 0;
+            if (IsLiteralTable(from, own)) {
+                // Only the literal's characters: the character, its other
+                // case and the space.
+                for (const int c : {own, own ^ 0x20, int{' '}}) {
+                    if (from[c] >= 0) {
+                        table[static_cast<std::size_t>(c)] = from[c];
+                    }
+                }
+                continue;
+            }
             for (std::size_t c = 0; c < 256; ++c) {
-                if (key[k][c] >= 0) {
-                    table[c] = key[k][c];
+                if (from[c] >= 0) {
+                    table[c] = from[c];
                 }
             }
         }

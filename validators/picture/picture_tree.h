@@ -25,6 +25,12 @@
 // (picture_matcher.h) serves the others. The tree is also what the
 // automaton (picture_automaton.h) and the position table
 // (picture_position_table.h) are made from.
+// Whether table is a literal's table, one of those the tree shares between
+// all pictures, and if so the literal's own character (which the table
+// stores for that character in either case and for a space, and refuses
+// every other character).
+bool IsLiteralTable(const std::int16_t* table, int& own);
+
 class PictureTree {
 public:
     // The program for the analysed picture, or none when the interpreter must
