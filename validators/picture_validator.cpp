@@ -35,6 +35,10 @@ bool PictureValidator::CheckPartial(ShortString& text, bool suppressFill) {
         return true;
     }
     const bool fill = (options & ValidatorOption::FillLiterals) != 0 && !suppressFill;
+    // Straight to the engine's form unless a class replaces MatchPicture.
+    if (typeid(*this) == typeid(PictureValidator)) {
+        return engine->Match(text, fill) != PictureResult::Mismatch;
+    }
     return MatchPicture(text, fill) != PictureResult::Mismatch;
 }
 
@@ -42,8 +46,8 @@ bool PictureValidator::CheckComplete(const ShortString& text) {
     if (!picture) {
         return true;
     }
-    // The engine matches without the copy of the whole text; a class that
-    // replaces MatchPicture gets its own match on a copy, as always.
+    // The engine's form matches without a copy of the whole text; a class
+    // that replaces MatchPicture gets its own match on a copy, as always.
     if (typeid(*this) == typeid(PictureValidator)) {
         return engine->Complete(text);
     }

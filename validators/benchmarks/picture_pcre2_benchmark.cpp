@@ -10,12 +10,22 @@
 // Each benchmark times both engines in alternating batches within the same
 // iterations, so that both see the same machine state, and reports the time
 // per call of each and their ratio (picture / PCRE2). Run it with
-// --benchmark_repetitions to get the spread of the ratio.
+// --benchmark_repetitions to get the spread of the ratio. The typing check
+// is handed the text as a field that keeps its buffer would hand it: the
+// text's own bytes written into that buffer before each call.
+//
+// The time picture also has a matcher written by hand for it alone, the
+// floor: one test per position, nothing carried from one character to the
+// next, the literals filled from a table. It is first held to the
+// validator on every text of up to six characters over the characters that
+// matter, in answers and in the texts it leaves.
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <benchmark/benchmark.h>
 #include <pcre2.h>
 
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -92,6 +102,174 @@ private:
     bool jitted_ = false;
 };
 
+// The text's own bytes into a buffer kept from call to call.
+void Hand(ShortString& buffer, const std::string& text) {
+    buffer.SetLength(text.size());
+    std::memcpy(&buffer[1], text.data(), text.size());
+}
+
+// "##:## {a,p}m" by hand: for each position what each character is stored
+// as (or -1: refused), and what filling appends where the text ends.
+class HandTimeMatcher {
+public:
+    HandTimeMatcher() {
+        std::array<std::int16_t, 256> digit{};
+        std::array<std::int16_t, 256> colon{};
+        std::array<std::int16_t, 256> space{};
+        std::array<std::int16_t, 256> meridiem{};
+        std::array<std::int16_t, 256> m{};
+        digit.fill(-1);
+        colon.fill(-1);
+        space.fill(-1);
+        meridiem.fill(-1);
+        m.fill(-1);
+        for (int c = '0'; c <= '9'; ++c) {
+            digit[static_cast<std::size_t>(c)] = static_cast<std::int16_t>(c);
+        }
+        colon[':'] = colon[' '] = ':';
+        space[' '] = ' ';
+        meridiem['a'] = meridiem['A'] = meridiem[' '] = 'a';
+        meridiem['p'] = meridiem['P'] = 'p';
+        m['m'] = m['M'] = m[' '] = 'm';
+        tables_ = {digit, digit, colon, digit, digit, space, meridiem, m};
+    }
+
+    // MatchPicture: the answer, the text written and, with fill, filled.
+    PictureResult Match(ShortString& text, bool fill) const {
+        const std::size_t length = text.Length();
+        const std::size_t checked = length < 8 ? length : 8;
+        for (std::size_t j = 1; j <= checked; ++j) {
+            const std::int16_t stored = tables_[j - 1][static_cast<unsigned char>(text[j])];
+            if (stored < 0) {
+                return PictureResult::Mismatch;
+            }
+            text[j] = static_cast<char>(stored);
+        }
+        static constexpr char fills[9] = {0, 0, ':', 0, 0, ' ', 0, 'm', 0};
+        static constexpr PictureResult answers[9] = {
+            PictureResult::Empty,      PictureResult::Incomplete, PictureResult::Incomplete,
+            PictureResult::Incomplete, PictureResult::Incomplete, PictureResult::Incomplete,
+            PictureResult::Incomplete, PictureResult::Complete,   PictureResult::Complete};
+        if (length > 8) {
+            return PictureResult::Mismatch;
+        }
+        if (fill && fills[length] != 0) {
+            text[length + 1] = fills[length];
+            text.SetLength(length + 1);
+        }
+        return answers[length];
+    }
+    bool Typing(ShortString& text, bool fill) const {
+        return Match(text, fill) != PictureResult::Mismatch;
+    }
+    bool Complete(const ShortString& text) const {
+        if (text.Length() != 8) {
+            return text.Length() == 0;
+        }
+        for (std::size_t j = 1; j <= 8; ++j) {
+            if (tables_[j - 1][static_cast<unsigned char>(text[j])] < 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    std::array<std::array<std::int16_t, 256>, 8> tables_{};
+};
+
+// Whether the hand matcher answers and writes as the validator on every
+// text of up to six characters over the characters that matter to it.
+bool HandMatcherAgrees() {
+    static const bool agrees = [] {
+        const HandTimeMatcher hand;
+        PictureValidator validator(ShortString("##:## {a,p}m"), true);
+        const std::string alphabet = "019: apmAPMx";
+        std::string text;
+        bool same = true;
+        auto walk = [&](auto& self) -> void {
+            for (const bool fill : {false, true}) {
+                ShortString ours(text);
+                ShortString theirs(text);
+                same = same && validator.MatchPicture(ours, fill) == hand.Match(theirs, fill) &&
+                       ours == theirs;
+            }
+            same = same &&
+                   validator.CheckComplete(ShortString(text)) == hand.Complete(ShortString(text));
+            if (text.size() >= 6 || !same) {
+                return;
+            }
+            for (const char c : alphabet) {
+                text.push_back(c);
+                self(self);
+                text.pop_back();
+            }
+        };
+        walk(walk);
+        for (const char* finished : {"12:30 pm", "12:30 am", "12:30 PM", "12:30   ", "12:30 pmx"}) {
+            text = finished;
+            walk(walk);
+        }
+        return same;
+    }();
+    return agrees;
+}
+
+// The hand matcher for the time picture against the validator, as the
+// PCRE2 comparison times them.
+void PictureVersusHand(benchmark::State& state, Check check, const char* typed) {
+    if (!HandMatcherAgrees()) {
+        state.SkipWithError("the hand matcher and the validator disagree");
+        return;
+    }
+    PictureValidator validator(ShortString("##:## {a,p}m"), true);
+    const HandTimeMatcher hand;
+    const std::string text(typed);
+    const ShortString shortText(text);
+    ShortString buffer;
+    auto ours = [&]() {
+        if (check != Check::Complete) {
+            Hand(buffer, text);
+            const bool accepted = validator.CheckPartial(buffer, check != Check::TypingFilled);
+            benchmark::DoNotOptimize(buffer);
+            return accepted;
+        }
+        return validator.CheckComplete(shortText);
+    };
+    auto theirs = [&]() {
+        if (check != Check::Complete) {
+            Hand(buffer, text);
+            const bool accepted = hand.Typing(buffer, check == Check::TypingFilled);
+            benchmark::DoNotOptimize(buffer);
+            return accepted;
+        }
+        return hand.Complete(shortText);
+    };
+    constexpr int Batch = 64;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration oursTime{};
+    Clock::duration theirsTime{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (int k = 0; k < Batch; ++k) {
+            benchmark::DoNotOptimize(ours());
+        }
+        const auto middle = Clock::now();
+        for (int k = 0; k < Batch; ++k) {
+            benchmark::DoNotOptimize(theirs());
+        }
+        const auto end = Clock::now();
+        oursTime += middle - start;
+        theirsTime += end - middle;
+    }
+    const double calls = static_cast<double>(state.iterations()) * Batch;
+    const double oursNs = std::chrono::duration<double, std::nano>(oursTime).count() / calls;
+    const double theirsNs = std::chrono::duration<double, std::nano>(theirsTime).count() / calls;
+    state.counters["picture_ns"] = oursNs;
+    state.counters["hand_ns"] = theirsNs;
+    state.counters["ratio"] = oursNs / theirsNs;
+}
+
 void PictureVersusPcre2(benchmark::State& state, const Translation& translation, Check check,
                         const char* typed) {
     PictureValidator validator(ShortString(translation.picture), check == Check::TypingFilled);
@@ -102,12 +280,13 @@ void PictureVersusPcre2(benchmark::State& state, const Translation& translation,
     }
     const std::string text(typed);
     const ShortString shortText(text);
+    ShortString buffer;
 
     auto ours = [&]() {
         if (check != Check::Complete) {
-            ShortString copy = shortText;
-            const bool accepted = validator.CheckPartial(copy, false);
-            benchmark::DoNotOptimize(copy);
+            Hand(buffer, text);
+            const bool accepted = validator.CheckPartial(buffer, false);
+            benchmark::DoNotOptimize(buffer);
             return accepted;
         }
         return validator.CheckComplete(shortText);
@@ -164,6 +343,14 @@ void PictureVersusPcre2(benchmark::State& state, const Translation& translation,
                 benchmark::RegisterBenchmark(name.c_str(), PictureVersusPcre2, translation, check,
                                              text);
             }
+        }
+    }
+    for (const char* text : {"12:30 pm", "12:3", "12:30 x", "12"}) {
+        for (const Check check : {Check::Typing, Check::TypingFilled, Check::Complete}) {
+            const char* const checks[] = {"/typing", "/typing_filled", "/complete"};
+            const std::string name =
+                std::string("PictureVersusHand/'") + text + "'" + checks[static_cast<int>(check)];
+            benchmark::RegisterBenchmark(name.c_str(), PictureVersusHand, check, text);
         }
     }
     return true;

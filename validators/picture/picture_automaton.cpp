@@ -1,6 +1,8 @@
 #include "picture_automaton.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -141,10 +143,75 @@ public:
         automaton_.transitions_ = std::move(transitions);
         automaton_.endResult_ = std::move(results);
         automaton_.endStop_ = std::move(stops);
+        MakeFills();
         return true;
     }
 
 private:
+    // Where the text ends in a state whose answer is Incomplete, filling
+    // appends the same literals whatever the text was, and the match after
+    // filling reads the text again: the characters stored lead through
+    // the same states (checked here for every transition that stores the
+    // picture's own character: that character takes the same transition;
+    // a character stored as typed or in upper case stays in its class),
+    // so it reaches the state again and goes on over the literals. Each
+    // such state keeps those literals as the second match leaves them and
+    // its answer, so that filling needs no second match. Not made where
+    // the check fails; filling then matches again.
+    void MakeFills() {
+        PictureAutomaton& a = automaton_;
+        const std::size_t width = std::size_t{1} << a.classShift_;
+        const std::size_t states = a.endResult_.size();
+        auto stored = [](std::uint32_t transition, unsigned char c) {
+            return static_cast<unsigned char>((c & (transition >> 16)) | (transition >> 24));
+        };
+        for (std::size_t row = 0; row < a.transitions_.size(); ++row) {
+            const std::uint32_t transition = a.transitions_[row];
+            if ((transition & 0xFFFF) >= PictureAutomaton::LeftoverRow ||
+                ((transition >> 16) & 0xFF) != 0) {
+                continue;
+            }
+            const auto own = static_cast<unsigned char>(transition >> 24);
+            const std::uint32_t again = a.transitions_[row - row % width + a.classOf_[own]];
+            if ((again & 0xFFFF) != (transition & 0xFFFF) || stored(again, own) != own) {
+                return;
+            }
+        }
+        const PictureAnalysis& picture = *a.picture_;
+        a.fills_.resize(states);
+        for (std::size_t state = 0; state < states; ++state) {
+            const int stop = a.endStop_[state];
+            if (a.endResult_[state] != PictureResult::Incomplete || stop > picture.Length() ||
+                picture.FillCount(stop) == 0) {
+                continue;
+            }
+            PictureAutomaton::Fill& fill = a.fills_[state];
+            fill.start = static_cast<std::uint16_t>(a.fillCharacters_.size());
+            fill.length = static_cast<std::uint8_t>(std::min(picture.FillCount(stop), 255));
+            std::uint32_t at = static_cast<std::uint32_t>(state << a.classShift_);
+            PictureResult r = PictureResult::Empty;
+            int k = stop;
+            for (int i = 0; i < fill.length; ++i, k = picture.FillNext(k)) {
+                auto c = static_cast<unsigned char>(picture.FillCharacter(k));
+                if (r == PictureResult::Empty) {
+                    const std::uint32_t transition = a.transitions_[at + a.classOf_[c]];
+                    const std::uint32_t next = transition & 0xFFFF;
+                    if (next == PictureAutomaton::MismatchRow) {
+                        r = PictureResult::Mismatch;
+                    } else if (next == PictureAutomaton::LeftoverRow) {
+                        r = PictureResult::Complete;  // text left over: no longer checked
+                    } else {
+                        c = stored(transition, c);
+                        at = next;
+                    }
+                }
+                a.fillCharacters_.push_back(static_cast<char>(c));
+            }
+            fill.filled =
+                r != PictureResult::Empty ? r : Reported(a.endResult_[at >> a.classShift_]);
+        }
+    }
+
     // Beyond these (a long counted repetition, many different literals)
     // the automaton would cost more to make than it saves, and the tree
     // serves: making it stays within a few microseconds.
@@ -500,7 +567,7 @@ std::unique_ptr<const PictureAutomaton> PictureAutomaton::Make(const PictureTree
 // The run: one transition per character, Mismatch or Leftover where the
 // match ends before the text does, else the answer of the state reached.
 template <bool Writes>
-PictureResult PictureAutomaton::Run(char* text, int length, int& stop) const {
+PictureResult PictureAutomaton::Run(char* text, int length, std::uint32_t& state) const {
     const std::uint32_t* const transitions = transitions_.data();
     const std::uint8_t* const classOf = classOf_.data();
     std::uint32_t row = 0;
@@ -515,14 +582,14 @@ PictureResult PictureAutomaton::Run(char* text, int length, int& stop) const {
             text[j] = static_cast<char>((c & (transition >> 16)) | (transition >> 24));
         }
     }
-    const std::uint32_t state = row >> classShift_;
-    stop = endStop_[state];
+    state = row >> classShift_;
     return endResult_[state];
 }
 
 template <bool Writes>
-PictureResult PictureAutomaton::Answer(char* text, int length, bool whole, int& stop) const {
-    const PictureResult r = Run<Writes>(text, length, stop);
+PictureResult PictureAutomaton::Answer(char* text, int length, bool whole,
+                                       std::uint32_t& state) const {
+    const PictureResult r = Run<Writes>(text, length, state);
     if (r == PictureResult::Empty) {
         // Text left over; the match itself completed, open or not.
         return whole ? PictureResult::Mismatch : PictureResult::CompleteOpen;
@@ -532,16 +599,33 @@ PictureResult PictureAutomaton::Answer(char* text, int length, bool whole, int& 
 
 PictureResult PictureAutomaton::MatchWhole(ShortString& text, bool fill) const {
     char* const characters = &text[1] - 1;
-    int stop = 0;
-    PictureResult r = Answer<true>(characters, static_cast<int>(text.Length()), true, stop);
-    if (r == PictureResult::Incomplete && fill && picture_->AppendFill(text, stop)) {
-        r = Answer<true>(characters, static_cast<int>(text.Length()), false, stop);
+    const int length = static_cast<int>(text.Length());
+    std::uint32_t state = 0;
+    PictureResult r = Answer<true>(characters, length, true, state);
+    if (r != PictureResult::Incomplete || !fill) {
+        return Reported(r);
+    }
+    if (state < fills_.size() && fills_[state].length != 0 &&
+        length + fills_[state].length <= static_cast<int>(ShortString::MaxLength)) {
+        const Fill& made = fills_[state];
+        std::memcpy(characters + length + 1, fillCharacters_.data() + made.start, made.length);
+        text.SetLength(static_cast<std::size_t>(length) + made.length);
+        return made.filled;
+    }
+    if (picture_->AppendFill(text, endStop_[state])) {
+        r = Answer<true>(characters, static_cast<int>(text.Length()), false, state);
     }
     return Reported(r);
 }
 
 PictureResult PictureAutomaton::MatchWithoutWriting(const char* text, int length) const {
-    int stop = 0;
+    std::uint32_t state = 0;
     // read only: Answer<false> never writes
-    return Reported(Answer<false>(const_cast<char*>(text), length, true, stop));
+    return Reported(Answer<false>(const_cast<char*>(text), length, true, state));
+}
+
+bool PictureAutomaton::MatchesCompletely(const ShortString& text) const {
+    const std::string_view view = text.View();
+    return MatchWithoutWriting(view.data() - 1, static_cast<int>(view.size())) ==
+           PictureResult::Complete;
 }

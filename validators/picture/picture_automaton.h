@@ -3,9 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "picture_analysis.h"
+#include "picture_form.h"
 #include "picture_result.h"
 #include "picture_tree.h"
 #include "short_string.h"
@@ -21,14 +23,15 @@
 // builder's limits on its states, classes and transitions.
 // PictureAutomatonBuilder in picture_automaton.cpp tells why it answers,
 // writes and fills as the tree does.
-class PictureAutomaton {
+class PictureAutomaton : public PictureForm {
 public:
     // The automaton for the tree, or none where it cannot serve it.
     static std::unique_ptr<const PictureAutomaton> Make(const PictureTree& tree);
 
     // The tree's MatchWhole: the text written and, when fill is true and
     // the text is incomplete, literals appended.
-    PictureResult MatchWhole(ShortString& text, bool fill) const;
+    PictureResult MatchWhole(ShortString& text, bool fill) const override;
+    bool MatchesCompletely(const ShortString& text) const override;
 
     // The match without filling on the characters text[1] to text[length],
     // only read: the automaton reads each character once, before it would
@@ -44,15 +47,15 @@ public:
     static constexpr std::uint32_t LeftoverRow = 0xFFFE;
 
 private:
-    // The run over text[1] to text[length]: the answer and stop of the
-    // state it ends in, or Mismatch, or Empty where the match ended with
+    // The run over text[1] to text[length]: the answer of the state it
+    // ends in (state), or Mismatch, or Empty where the match ended with
     // text left over.
     template <bool Writes>
-    PictureResult Run(char* text, int length, int& stop) const;
+    PictureResult Run(char* text, int length, std::uint32_t& state) const;
     // The answer of the tree's Alternatives over the whole picture, and
-    // with whole of its Whole (text left over a Mismatch); stop as Run's.
+    // with whole of its Whole (text left over a Mismatch); state as Run's.
     template <bool Writes>
-    PictureResult Answer(char* text, int length, bool whole, int& stop) const;
+    PictureResult Answer(char* text, int length, bool whole, std::uint32_t& state) const;
 
     const PictureAnalysis* picture_ = nullptr;
     std::vector<std::uint32_t> transitions_;
@@ -62,6 +65,17 @@ private:
     // where literal filling starts.
     std::vector<PictureResult> endResult_;
     std::vector<std::int16_t> endStop_;
+    // For a state whose answer is Incomplete: the literals filling
+    // appends (length characters of fillCharacters_ from start, as the
+    // second match leaves them) and that match's answer; none (length 0)
+    // where filling appends nothing or matches again (see MakeFills).
+    struct Fill {
+        std::uint16_t start = 0;
+        std::uint8_t length = 0;
+        PictureResult filled = PictureResult::Incomplete;
+    };
+    std::vector<Fill> fills_;
+    std::string fillCharacters_;
 
     friend class PictureAutomatonBuilder;
 };

@@ -1,8 +1,5 @@
 #include "picture_engine.h"
 
-#include <cstring>
-#include <string_view>
-
 #include "picture_automaton.h"
 #include "picture_matcher.h"
 #include "picture_position_table.h"
@@ -39,82 +36,46 @@ PictureEngine::~PictureEngine() = default;
 //   budget, the interpreter's one other way to answer, cannot run out there
 //   (Compile's comment gives the bound).
 // - The interpreter for every other picture.
+namespace {
+
+// A picture that fails the syntax check: every match answers BadPicture.
+class BadPicture : public PictureForm {
+public:
+    PictureResult MatchWhole(ShortString& /*text*/, bool /*fill*/) const override {
+        return PictureResult::BadPicture;
+    }
+    bool MatchesCompletely(const ShortString& /*text*/) const override { return false; }
+};
+
+const BadPicture badPicture;
+
+}  // namespace
+
 void PictureEngine::Choose() {
+    if (!analysis_.PassesSyntaxCheck()) {
+        form_ = &badPicture;
+        emptyAnswer_ = PictureResult::BadPicture;
+        return;
+    }
     tree_ = PictureTree::Compile(analysis_);
     if (tree_ == nullptr) {
-        form_ = Form::Interpreter;
+        interpreter_ = std::make_unique<const PictureInterpreter>(analysis_);
+        form_ = interpreter_.get();
+        chosen_ = Form::Interpreter;
         return;
     }
     positionTable_ = PicturePositionTable::Make(*tree_);
     if (positionTable_ != nullptr) {
-        form_ = Form::PositionTable;
+        form_ = positionTable_.get();
+        chosen_ = Form::PositionTable;
         return;
     }
     automaton_ = PictureAutomaton::Make(*tree_);
-    form_ = automaton_ != nullptr ? Form::Automaton : Form::Tree;
-}
-
-PictureResult PictureEngine::Match(ShortString& text, bool fill) const {
-    if (!analysis_.PassesSyntaxCheck()) {
-        return PictureResult::BadPicture;
+    if (automaton_ != nullptr) {
+        form_ = automaton_.get();
+        chosen_ = Form::Automaton;
+        return;
     }
-    if (text.Empty()) {
-        return PictureResult::Empty;
-    }
-    switch (form_) {
-        case Form::PositionTable:
-            return positionTable_->MatchWhole(text, fill);
-        case Form::Automaton:
-            return automaton_->MatchWhole(text, fill);
-        case Form::Tree:
-            return tree_->MatchWhole(text, fill);
-        case Form::Interpreter:
-            break;
-    }
-    PictureMatcher matcher(analysis_, text);
-    return matcher.MatchWhole(fill);
-}
-
-bool PictureEngine::Complete(const ShortString& text) const {
-    if (!analysis_.PassesSyntaxCheck()) {
-        return false;
-    }
-    if (text.Empty()) {
-        return true;
-    }
-    // The compiled forms read and write only the text's own characters: a
-    // copy of those, not of the whole 256-byte text, serves them, and
-    // where writing changes no decision, none at all.
-    const std::string_view view = text.View();
-    const int length = static_cast<int>(view.size());
-    PictureResult r = PictureResult::Mismatch;
-    switch (form_) {
-        case Form::PositionTable:
-            r = positionTable_->MatchWithoutWriting(view.data() - 1, length);
-            break;
-        case Form::Automaton:
-            r = automaton_->MatchWithoutWriting(view.data() - 1, length);
-            break;
-        case Form::Tree:
-            if (std::memchr(view.data(), ' ', view.size()) == nullptr) {
-                r = tree_->MatchWithoutSpaces(view.data() - 1, length);
-            } else {
-                // In blocks of 16 from the length byte on: never past the
-                // text's 256 bytes, and quicker than a copy of any length.
-                alignas(16) char characters[ShortString::MaxLength + 1];
-                const char* from = view.data() - 1;
-                for (int k = 0; k <= length; k += 16) {
-                    std::memcpy(characters + k, from + k, 16);
-                }
-                r = tree_->MatchCharacters(characters, length);
-            }
-            break;
-        case Form::Interpreter: {
-            ShortString copy = text;
-            PictureMatcher matcher(analysis_, copy);
-            r = matcher.MatchWhole(false);
-            break;
-        }
-    }
-    return r == PictureResult::Complete;
+    form_ = tree_.get();
+    chosen_ = Form::Tree;
 }

@@ -4,12 +4,14 @@
 #include <memory>
 
 #include "picture_analysis.h"
+#include "picture_form.h"
 #include "picture_result.h"
 #include "short_string.h"
 
 class PictureTree;
 class PictureAutomaton;
 class PicturePositionTable;
+class PictureInterpreter;
 
 // The last stage of the picture engine: the picture analysed once
 // (picture_analysis.h), compiled where that is exact (picture_tree.h,
@@ -30,13 +32,18 @@ public:
     // else the whole match (Complete, Incomplete or Mismatch) with the text
     // written and, when fill is true and the text is incomplete, literals
     // appended.
-    PictureResult Match(ShortString& text, bool fill) const;
+    // One call to the chosen form.
+    PictureResult Match(ShortString& text, bool fill) const {
+        return text.Empty() ? emptyAnswer_ : form_->MatchWhole(text, fill);
+    }
 
     // Whether the match without filling, on a copy of text, answers
     // Complete or Empty (never for a picture that fails the syntax check).
-    bool Complete(const ShortString& text) const;
+    bool Complete(const ShortString& text) const {
+        return text.Empty() ? emptyAnswer_ == PictureResult::Empty : form_->MatchesCompletely(text);
+    }
 
-    Form Chosen() const { return form_; }
+    Form Chosen() const { return chosen_; }
     const PictureAnalysis& Analysis() const { return analysis_; }
     // The compiled tree, where the picture has one (the other compiled
     // forms are made from it); none where the interpreter serves.
@@ -47,8 +54,13 @@ private:
     void Choose();
 
     const PictureAnalysis analysis_;
+    std::unique_ptr<const PictureInterpreter> interpreter_;
     std::unique_ptr<const PictureTree> tree_;
     std::unique_ptr<const PictureAutomaton> automaton_;
     std::unique_ptr<const PicturePositionTable> positionTable_;
-    Form form_ = Form::Interpreter;
+    Form chosen_ = Form::Interpreter;
+    // The chosen form, or for a picture that fails the syntax check one
+    // that answers BadPicture; and the answer for an empty text.
+    const PictureForm* form_ = nullptr;
+    PictureResult emptyAnswer_ = PictureResult::Empty;
 };

@@ -697,3 +697,14 @@ bool PictureMatcher::ChargeChain(int position) {
 bool PictureMatcher::NextAlternative(int scopeEnd) {
     return ToNextAlternative(scopeEnd);
 }
+
+PictureResult PictureInterpreter::MatchWhole(ShortString& text, bool fill) const {
+    PictureMatcher matcher(picture_, text);
+    return matcher.MatchWhole(fill);
+}
+
+bool PictureInterpreter::MatchesCompletely(const ShortString& text) const {
+    ShortString copy = text;
+    PictureMatcher matcher(picture_, copy);
+    return matcher.MatchWhole(false) == PictureResult::Complete;
+}

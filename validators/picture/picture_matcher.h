@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "picture_analysis.h"
+#include "picture_form.h"
 #include "picture_result.h"
 #include "short_string.h"
 
@@ -169,4 +170,18 @@ private:
     // this match has looked up.
     PositionSet walked_{};
     PositionSet alternativesKnown_{};
+};
+
+// The interpreter as a form of the engine: a PictureMatcher for every match,
+// on the caller's text or on a copy of it.
+class PictureInterpreter : public PictureForm {
+public:
+    // The analysis must outlive the interpreter.
+    explicit PictureInterpreter(const PictureAnalysis& picture) : picture_(picture) {}
+
+    PictureResult MatchWhole(ShortString& text, bool fill) const override;
+    bool MatchesCompletely(const ShortString& text) const override;
+
+private:
+    const PictureAnalysis& picture_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -232,4 +233,17 @@ PictureResult PicturePositionTable::MatchWithoutWriting(const char* text, int le
         return PictureResult::Complete;
     }
     return ends_[static_cast<std::size_t>(length)].result;
+}
+
+bool PicturePositionTable::MatchesCompletely(const ShortString& text) const {
+    const std::string_view view = text.View();
+    const int length = static_cast<int>(view.size());
+    // A length at which the text is not complete even where every
+    // character passes needs no look at the characters.
+    if (length <= positions_
+            ? ends_[static_cast<std::size_t>(length)].result != PictureResult::Complete
+            : tail_ == nullptr) {
+        return false;
+    }
+    return MatchWithoutWriting(view.data() - 1, length) == PictureResult::Complete;
 }

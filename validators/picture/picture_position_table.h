@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "picture_form.h"
 #include "picture_result.h"
 #include "picture_tree.h"
 #include "short_string.h"
@@ -47,14 +48,15 @@
 //   are unchanged and the answer depends on the length and the appended
 //   literals alone, which the table works out in advance as the tree's
 //   second match does: with no check for text left over.
-class PicturePositionTable {
+class PicturePositionTable : public PictureForm {
 public:
     // The table for the tree, or none where its texts have no fixed shape.
     static std::unique_ptr<const PicturePositionTable> Make(const PictureTree& tree);
 
     // The tree's MatchWhole: the text written and, when fill is true and
     // the text is incomplete, literals appended.
-    PictureResult MatchWhole(ShortString& text, bool fill) const;
+    PictureResult MatchWhole(ShortString& text, bool fill) const override;
+    bool MatchesCompletely(const ShortString& text) const override;
 
     // The match without filling on the characters text[1] to text[length],
     // only read: no decision depends on what is written.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "picture_matcher.h"
@@ -792,4 +793,20 @@ PictureResult PictureTree::MatchCharacters(char* text, int length) const {
 PictureResult PictureTree::MatchWithoutSpaces(const char* text, int length) const {
     Run run{const_cast<char*>(text), length, 1, 0};  // read only: Whole<false> never writes
     return Reported(Whole<false>(run));
+}
+
+bool PictureTree::MatchesCompletely(const ShortString& text) const {
+    const std::string_view view = text.View();
+    const int length = static_cast<int>(view.size());
+    if (std::memchr(view.data(), ' ', view.size()) == nullptr) {
+        return MatchWithoutSpaces(view.data() - 1, length) == PictureResult::Complete;
+    }
+    // In blocks of 16 from the length byte on: never past the text's 256
+    // bytes, and quicker than a copy of any length.
+    alignas(16) char characters[ShortString::MaxLength + 1];
+    const char* from = view.data() - 1;
+    for (int k = 0; k <= length; k += 16) {
+        std::memcpy(characters + k, from + k, 16);
+    }
+    return MatchCharacters(characters, length) == PictureResult::Complete;
 }

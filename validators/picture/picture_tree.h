@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "picture_analysis.h"
+#include "picture_form.h"
 #include "picture_result.h"
 #include "short_string.h"
 
@@ -31,7 +32,7 @@
 // every other character).
 bool IsLiteralTable(const std::int16_t* table, int& own);
 
-class PictureTree {
+class PictureTree : public PictureForm {
 public:
     // The program for the analysed picture, or none when the interpreter must
     // answer for it. A fast path beside the general one: a picture is
@@ -78,7 +79,11 @@ public:
     // The whole match of a text that is not empty, as PictureMatcher's
     // MatchWhole: Complete, Incomplete or Mismatch, the text written and,
     // when fill is true and the text is incomplete, literals appended.
-    PictureResult MatchWhole(ShortString& text, bool fill) const;
+    PictureResult MatchWhole(ShortString& text, bool fill) const override;
+
+    // On the text's own characters: in place where the text holds no space
+    // (MatchWithoutSpaces), else on a copy of just those characters.
+    bool MatchesCompletely(const ShortString& text) const override;
 
     // The same match without filling on the characters text[1] to
     // text[length], written in place (text[0] is not used).

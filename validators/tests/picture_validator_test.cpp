@@ -336,4 +336,32 @@ TEST(PictureMatcherTest, SpendsAStepOnEveryCountDigit) {
     }
 }
 
+// The checks go straight to the engine only for PictureValidator itself: a
+// class that replaces MatchPicture is asked by both checks, with the fill
+// the options and the suppress flag give.
+class ThreeCharactersOnly : public PictureValidator {
+public:
+    ThreeCharactersOnly() : PictureValidator(ShortString(Sample), true) {}
+    PictureResult MatchPicture(ShortString& text, bool fill) override {
+        ++calls;
+        filled = fill;
+        return text.Length() == 3 ? PictureResult::Complete : PictureResult::Mismatch;
+    }
+    int calls = 0;
+    bool filled = false;
+};
+
+TEST(PictureValidatorTest, ChecksAskAReplacedMatchPicture) {
+    ThreeCharactersOnly validator;
+    ShortString typed("abc");
+    EXPECT_TRUE(validator.CheckPartial(typed, false));
+    EXPECT_TRUE(validator.filled);
+    ShortString suppressed("ab");
+    EXPECT_FALSE(validator.CheckPartial(suppressed, true));
+    EXPECT_FALSE(validator.filled);
+    EXPECT_TRUE(validator.CheckComplete(ShortString("xyz")));
+    EXPECT_FALSE(validator.CheckComplete(ShortString("12:30 pm")));
+    EXPECT_EQ(validator.calls, 4);
+}
+
 }  // namespace
