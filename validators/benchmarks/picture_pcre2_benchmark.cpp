@@ -11,8 +11,9 @@
 // iterations, so that both see the same machine state, and reports the time
 // per call of each and their ratio (picture / PCRE2). Run it with
 // --benchmark_repetitions to get the spread of the ratio. The typing check
-// is handed the text as a field that keeps its buffer would hand it: the
-// text's own bytes written into that buffer before each call.
+// is handed the text as the edit field hands it: read from the control's
+// NUL-terminated text with ShortString::FromCString, which writes only the
+// text's own bytes.
 //
 // The time picture also has a matcher written by hand for it alone, the
 // floor: one test per position, nothing carried from one character to the
@@ -101,12 +102,6 @@ private:
     pcre2_match_data* data_ = nullptr;
     bool jitted_ = false;
 };
-
-// The text's own bytes into a buffer kept from call to call.
-void Hand(ShortString& buffer, const std::string& text) {
-    buffer.SetLength(text.size());
-    std::memcpy(&buffer[1], text.data(), text.size());
-}
 
 // "##:## {a,p}m" by hand: for each position what each character is stored
 // as (or -1: refused), and what filling appends where the text ends.
@@ -226,21 +221,20 @@ void PictureVersusHand(benchmark::State& state, Check check, const char* typed) 
     const HandTimeMatcher hand;
     const std::string text(typed);
     const ShortString shortText(text);
-    ShortString buffer;
     auto ours = [&]() {
         if (check != Check::Complete) {
-            Hand(buffer, text);
-            const bool accepted = validator.CheckPartial(buffer, check != Check::TypingFilled);
-            benchmark::DoNotOptimize(buffer);
+            ShortString field = ShortString::FromCString(text.c_str());
+            const bool accepted = validator.CheckPartial(field, check != Check::TypingFilled);
+            benchmark::DoNotOptimize(field);
             return accepted;
         }
         return validator.CheckComplete(shortText);
     };
     auto theirs = [&]() {
         if (check != Check::Complete) {
-            Hand(buffer, text);
-            const bool accepted = hand.Typing(buffer, check == Check::TypingFilled);
-            benchmark::DoNotOptimize(buffer);
+            ShortString field = ShortString::FromCString(text.c_str());
+            const bool accepted = hand.Typing(field, check == Check::TypingFilled);
+            benchmark::DoNotOptimize(field);
             return accepted;
         }
         return hand.Complete(shortText);
@@ -280,13 +274,12 @@ void PictureVersusPcre2(benchmark::State& state, const Translation& translation,
     }
     const std::string text(typed);
     const ShortString shortText(text);
-    ShortString buffer;
 
     auto ours = [&]() {
         if (check != Check::Complete) {
-            Hand(buffer, text);
-            const bool accepted = validator.CheckPartial(buffer, false);
-            benchmark::DoNotOptimize(buffer);
+            ShortString field = ShortString::FromCString(text.c_str());
+            const bool accepted = validator.CheckPartial(field, false);
+            benchmark::DoNotOptimize(field);
             return accepted;
         }
         return validator.CheckComplete(shortText);

@@ -131,6 +131,8 @@ public:
         }
         std::vector<PictureResult> results;
         std::vector<std::int16_t> stops;
+        results.reserve(points.size());
+        stops.reserve(points.size());
         for (const Point& point : points) {
             int stop = 0;
             const PictureResult r = End(point, stop);
@@ -456,6 +458,7 @@ private:
     // picture's tests use, letters apart from the rest.
     bool MakeClasses() {
         std::vector<const std::int16_t*> maps;
+        maps.reserve(tree_.Nodes().size() + tree_.AlternativeList().size());
         auto add = [&maps](const std::int16_t* map) {
             if (map != nullptr && std::find(maps.begin(), maps.end(), map) == maps.end()) {
                 maps.push_back(map);
@@ -520,6 +523,10 @@ private:
         for (int c = 0; c < 256; ++c) {
             const std::uint64_t bits = answers[static_cast<std::size_t>(c)];
             // Neighbours mostly share a class: the previous one's first.
+            if (c > 0 && bits == answers[static_cast<std::size_t>(c - 1)]) {
+                classOf[static_cast<std::size_t>(c)] = classOf[static_cast<std::size_t>(c - 1)];
+                continue;
+            }
             int found = c > 0 ? classOf[static_cast<std::size_t>(c - 1)] : 0;
             if (found >= classes || classAnswers[static_cast<std::size_t>(found)] != bits) {
                 found = 0;

@@ -441,6 +441,7 @@ std::unique_ptr<const PictureTree> PictureTree::Compile(const PictureAnalysis& p
     // where the test fails. The tests of "#", "?", "&", "!" and "@" share
     // tables made once; each literal has its own, made per picture.
     std::vector<Test*> tests;
+    tests.reserve(program->nodes_.size() + program->alternatives_.size());
     for (Node& node : program->nodes_) {
         if (node.op == Op::Char || node.op == Op::Repeat) {
             tests.push_back(&node.test);
@@ -469,35 +470,52 @@ std::unique_ptr<const PictureTree> PictureTree::Compile(const PictureAnalysis& p
     // OneOfEmpty where an empty alternative comes first, -1 where none takes
     // it.
     // Groups with the same alternatives share a table.
-    std::vector<std::pair<std::vector<const std::int16_t*>, const std::int16_t*>> made;
+    // The groups' keys (the tests of their alternatives up to the first
+    // empty one, nullptr for that one) back to back, and for each group
+    // made its key's place and its table.
+    struct Made {
+        std::size_t first;
+        std::size_t length;
+        const std::int16_t* table;
+    };
+    std::vector<const std::int16_t*> keys;
+    std::vector<Made> made;
+    keys.reserve(program->alternatives_.size());
+    made.reserve(oneOfs);
     for (Node& node : program->nodes_) {
         if (node.op != Op::OneOf) {
             continue;
         }
-        std::vector<const std::int16_t*> key;
+        const std::size_t keyStart = keys.size();
         for (std::uint16_t a = node.firstAlternative; a < node.endAlternative; ++a) {
             const Alternative& one = program->alternatives_[a];
-            key.push_back(one.firstIsChar ? one.first.map : nullptr);
+            keys.push_back(one.firstIsChar ? one.first.map : nullptr);
             if (!one.firstIsChar) {
                 break;  // the alternatives after an empty one decide nothing
             }
         }
-        const auto found = std::find_if(made.begin(), made.end(),
-                                        [&key](const auto& entry) { return entry.first == key; });
+        const std::size_t keyLength = keys.size() - keyStart;
+        const auto key = keys.begin() + static_cast<std::ptrdiff_t>(keyStart);
+        const auto found = std::find_if(made.begin(), made.end(), [&](const Made& entry) {
+            return entry.length == keyLength &&
+                   std::equal(key, keys.end(),
+                              keys.begin() + static_cast<std::ptrdiff_t>(entry.first));
+        });
         if (found != made.end()) {
-            node.test.map = found->second;
+            node.test.map = found->table;
+            keys.resize(keyStart);
             continue;
         }
         // From the last alternative to the first, each overriding the later
         // ones where it decides.
         std::array<std::int16_t, 256>& table = program->tables_.emplace_back();
         table.fill(-1);
-        for (std::size_t k = key.size(); k-- > 0;) {
-            if (key[k] == nullptr) {
+        for (std::size_t k = keyLength; k-- > 0;) {
+            const std::int16_t* const from = keys[keyStart + k];
+            if (from == nullptr) {
                 table.fill(OneOfEmpty);
                 continue;
             }
-            const std::int16_t* const from = key[k];
             int own = 0;
             if (IsLiteralTable(from, own)) {
                 // Only the literal's characters: the character, its other
@@ -516,7 +534,7 @@ std::unique_ptr<const PictureTree> PictureTree::Compile(const PictureAnalysis& p
             }
         }
         node.test.map = table.data();
-        made.emplace_back(std::move(key), table.data());
+        made.push_back(Made{keyStart, keyLength, table.data()});
     }
     return program;
 }
