@@ -1,8 +1,10 @@
 # What makes a Windows program of the project one that a user gets: its
 # version resource and application manifest (windows/program.rc.in and
-# windows/program.manifest.in), the run-time support that lets it start on
-# Windows XP (windows/tick_count_64.cpp), and its place in the install tree,
-# which scripts/build-windows installs stripped into the download.
+# windows/program.manifest.in), its icon where windows/icons/NAME.txt draws
+# one (made into NAME.ico by windows/make_icon.sh), the run-time support that
+# lets it start on Windows XP (windows/tick_count_64.cpp), and its place in
+# the install tree, which scripts/build-windows installs stripped into the
+# download.
 #   windows_program(TARGET DESCRIPTION "what the program is")
 # The resources stand in a script of their own: the program's own resource
 # script is also read by the model.
@@ -34,10 +36,23 @@ function(windows_program target)
       ${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0)
   set(PROGRAM_MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/${name}.manifest)
   configure_file(${PROJECT_SOURCE_DIR}/windows/program.manifest.in ${PROGRAM_MANIFEST} @ONLY)
+  set(embedded ${PROGRAM_MANIFEST})
+  set(PROGRAM_ICON_RESOURCE "")
+  set(drawing ${PROJECT_SOURCE_DIR}/windows/icons/${name}.txt)
+  if(EXISTS ${drawing})
+    set(icon ${CMAKE_CURRENT_BINARY_DIR}/${name}.ico)
+    add_custom_command(OUTPUT ${icon}
+      COMMAND bash ${PROJECT_SOURCE_DIR}/windows/make_icon.sh ${drawing} ${icon}
+      DEPENDS ${drawing} ${PROJECT_SOURCE_DIR}/windows/make_icon.sh
+      COMMENT "Drawing ${name}.ico")
+    set(PROGRAM_ICON_RESOURCE "1 ICON \"${icon}\"")
+    list(APPEND embedded ${icon})
+    target_sources(${target} PRIVATE ${icon})
+  endif()
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_program.rc)
   configure_file(${PROJECT_SOURCE_DIR}/windows/program.rc.in ${script} @ONLY)
-  # windres reports no dependencies: the manifest it embeds is named here.
-  set_source_files_properties(${script} PROPERTIES OBJECT_DEPENDS ${PROGRAM_MANIFEST})
+  # windres reports no dependencies: the files it embeds are named here.
+  set_source_files_properties(${script} PROPERTIES OBJECT_DEPENDS "${embedded}")
   target_sources(${target} PRIVATE ${script} ${PROJECT_SOURCE_DIR}/windows/tick_count_64.cpp)
   target_link_options(${target} PRIVATE
     -Wl,--major-subsystem-version,${WINDOWS_SUBSYSTEM_MAJOR}

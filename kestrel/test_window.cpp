@@ -12,7 +12,7 @@ TestWindow::TestWindow(WindowObject* parent, const char* windowTitle,
 
 platform::WindowClass TestWindow::WindowClassSettings() const {
     return {"KestrelTestWindow",        platform::CS_HREDRAW | platform::CS_VREDRAW,
-            platform::IDI_APPLICATION,  platform::IDC_ARROW,
+            platform::ProgramIcon,      platform::IDC_ARROW,
             platform::COLOR_WINDOW + 1, &platform::DefaultWindowProcedure};
 }
 

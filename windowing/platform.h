@@ -159,6 +159,9 @@ inline constexpr std::uint32_t SS_RIGHT = 0x00000002;
 inline constexpr unsigned CS_VREDRAW = 0x0001;
 inline constexpr unsigned CS_HREDRAW = 0x0002;
 inline constexpr int IDI_APPLICATION = 32512;
+// The program's own icon: icon resource 1 of its module, the one Explorer
+// shows for the program file. A program without it gets IDI_APPLICATION.
+inline constexpr int ProgramIcon = 1;
 inline constexpr int IDC_ARROW = 32512;
 inline constexpr int COLOR_WINDOW = 5;
 inline constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
@@ -201,7 +204,7 @@ inline constexpr unsigned SelectionEnd(MessageResult selection) {
 struct WindowClass {
     const char* name;
     unsigned style;  // CS_ bits
-    int icon;        // IDI_ stock icon
+    int icon;        // IDI_ stock icon, or ProgramIcon
     int cursor;      // IDC_ stock cursor
     int background;  // COLOR_ index + 1
     WindowProcedure procedure;

@@ -182,7 +182,15 @@ bool RegisterWindowClass(const WindowClass& windowClass) {
     settings.style = windowClass.style;
     settings.lpfnWndProc = ToWin32(windowClass.procedure);
     settings.hInstance = ProgramInstance();
-    settings.hIcon = LoadIconA(nullptr, MAKEINTRESOURCEA(windowClass.icon));
+    // The stock icons are the system's; the program's own comes from its
+    // module, and where it has none (the players that run the same windows)
+    // the class takes the stock application icon, as before.
+    settings.hIcon = windowClass.icon == platform::ProgramIcon
+                         ? LoadIconA(ProgramInstance(), MAKEINTRESOURCEA(windowClass.icon))
+                         : LoadIconA(nullptr, MAKEINTRESOURCEA(windowClass.icon));
+    if (settings.hIcon == nullptr) {
+        settings.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    }
     settings.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(windowClass.cursor));
     settings.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(windowClass.background));
     settings.lpszClassName = windowClass.name;

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Reads each program's version resource and manifest under Wine, with the
+# Reads each program's version resource, manifest and icons under Wine, with the
 # system's own calls, and compares what was read with the expected lines.
 #   program_info.sh PROBE.exe EXPECTED PROGRAM.exe...
 set -uo pipefail
@@ -17,7 +17,7 @@ if ! output=$("$root/scripts/wine-run" "$probe" "${programs[@]}" 2>&1 | tr -d '\
     exit 1
 fi
 if ! diff -u "$expected" <(printf '%s\n' "$output"); then
-    echo "program_info: the programs' version resources or manifests differ from $expected"
+    echo "program_info: the programs' version resources, manifests or icons differ from $expected"
     exit 1
 fi
-echo "program_info: $# programs carry the expected version resource and manifest"
+echo "program_info: $# programs carry the expected version resource, manifest and icons"

@@ -1,13 +1,15 @@
 // Reads what Windows reads from each program given: the version resource,
-// through the version library as Explorer's Details page does, and the
+// through the version library as Explorer's Details page does, the
 // application manifest that the loader reads (resource 1 of type
-// RT_MANIFEST). Prints one line per fact, "NAME.exe: fact", and exits with
-// status 1 when a program cannot be read at all.
+// RT_MANIFEST), and the icons, as Explorer finds them and as their group
+// resource describes them. Prints one line per fact, "NAME.exe: fact", and
+// exits with status 1 when a program cannot be read at all.
 //   program_info_probe PROGRAM.exe...
 
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,82 @@ bool PrintManifest(const std::string& path, const std::string& name) {
     return bytes != nullptr;
 }
 
+// The icon group's directory entry (GRPICONDIRENTRY), as it is stored.
+#pragma pack(push, 2)
+struct IconGroupEntry {
+    BYTE width;
+    BYTE height;
+    BYTE colourCount;
+    BYTE reserved;
+    WORD planes;
+    WORD bitCount;
+    DWORD bytes;
+    WORD id;
+};
+#pragma pack(pop)
+
+BOOL CALLBACK NoteFirstName(HMODULE, LPCSTR, LPSTR name, LONG_PTR first) {
+    *reinterpret_cast<LPSTR*>(first) = name;
+    return FALSE;
+}
+
+void PrintIcons(const std::string& path, const std::string& name) {
+    // Explorer's way: the number of icons in the file, and the first one in
+    // both sizes.
+    const UINT count = ExtractIconExA(path.c_str(), -1, nullptr, nullptr, 0);
+    HICON largeIcon = nullptr;
+    HICON smallIcon = nullptr;
+    if (count > 0) {
+        ExtractIconExA(path.c_str(), 0, &largeIcon, &smallIcon, 1);
+    }
+    std::printf("%s: Explorer finds %u icon(s)%s\n", name.c_str(), count,
+                count == 0 ? ""
+                : largeIcon != nullptr && smallIcon != nullptr
+                    ? ", the first in a large and a small size"
+                    : ", but cannot make the first");
+    if (largeIcon != nullptr) {
+        DestroyIcon(largeIcon);
+    }
+    if (smallIcon != nullptr) {
+        DestroyIcon(smallIcon);
+    }
+
+    HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    LPSTR first = nullptr;
+    if (module != nullptr) {
+        EnumResourceNamesA(module, MAKEINTRESOURCEA(14), NoteFirstName,
+                           reinterpret_cast<LONG_PTR>(&first));  // RT_GROUP_ICON
+    }
+    HRSRC resource =
+        first != nullptr ? FindResourceA(module, first, MAKEINTRESOURCEA(14)) : nullptr;
+    HGLOBAL loaded = resource != nullptr ? LoadResource(module, resource) : nullptr;
+    const auto* group =
+        static_cast<const BYTE*>(loaded != nullptr ? LockResource(loaded) : nullptr);
+    if (group == nullptr || SizeofResource(module, resource) < 6) {
+        std::printf("%s: no icon group\n", name.c_str());
+    } else {
+        WORD images = 0;
+        std::memcpy(&images, group + 4, sizeof images);
+        std::string sizes;
+        for (WORD i = 0;
+             i < images && 6 + (i + 1) * sizeof(IconGroupEntry) <= SizeofResource(module, resource);
+             ++i) {
+            IconGroupEntry entry{};
+            std::memcpy(&entry, group + 6 + i * sizeof entry, sizeof entry);
+            sizes += (sizes.empty() ? "" : ", ") + std::to_string(entry.width) + "x" +
+                     std::to_string(entry.height) + " " + std::to_string(entry.bitCount) + "-bit";
+        }
+        std::printf("%s: icon %s holds %s\n", name.c_str(),
+                    IS_INTRESOURCE(first)
+                        ? std::to_string(reinterpret_cast<ULONG_PTR>(first)).c_str()
+                        : first,
+                    sizes.c_str());
+    }
+    if (module != nullptr) {
+        FreeLibrary(module);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,6 +200,7 @@ int main(int argc, char** argv) {
         const std::string name = FileNameOf(argv[i]);
         read = PrintVersionResource(argv[i], name) && read;
         read = PrintManifest(argv[i], name) && read;
+        PrintIcons(argv[i], name);
     }
     return read ? 0 : 1;
 }

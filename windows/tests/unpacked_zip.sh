@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Unpacks the download as a user would and checks that each folder holds its
-# own build's programs, stripped, each still with its version resource and
-# manifest (read under Wine, as program_info.sh does for the builds).
+# own build's programs, stripped, each still with its version resource,
+# manifest and icons (read under Wine, as program_info.sh does for the builds).
 #   unpacked_zip.sh ZIP BUILD64 BUILD32
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
