@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "button_model.h"
+#include "edit_control_model.h"
 #include "menu_model.h"
 #include "message_pump.h"
 #include "model_state.h"
@@ -17,9 +18,26 @@ using platform::WordParam;
 
 namespace {
 
-// Dialog units to cells: positions round down, sizes to the nearest cell.
-int Size(int units, int perCell) {
-    return std::max(1, (units + perCell / 2) / perCell);
+// Dialog units to cells at columnsPer32Units / 32 columns per unit across
+// and eight units per row down: positions round down, sizes to the nearest
+// cell. Across, a right edge is a position rounded to the nearest cell, so
+// that a control that ends inside a group box's frame in the template ends
+// inside it at every scale.
+int Column(int units, int columnsPer32Units) {
+    return units * columnsPer32Units / 32;
+}
+
+int Width(int x, int width, int columnsPer32Units) {
+    const int right = ((x + width) * columnsPer32Units + 16) / 32;
+    return std::max(1, right - Column(x, columnsPer32Units));
+}
+
+int Row(int units) {
+    return units / 8;
+}
+
+int Height(int units) {
+    return std::max(1, (units + 4) / 8);
 }
 
 bool Usable(const ModelWindow& control) {
@@ -56,6 +74,52 @@ void SetDefaultLook(ModelWindow& button, bool isDefault) {
 }
 
 }  // namespace
+
+std::vector<Rect> DialogManager::LayoutAt(const ModelWindow& dialog, int columnsPer32Units) {
+    std::vector<Rect> layout;
+    const ModelWindow* owner = Find(dialog.owner);
+    const int originColumn = owner != nullptr ? owner->ClientColumn() : 0;
+    const int originRow = owner != nullptr ? owner->ClientRow() : 0;
+    const Rect& units = dialog.templateRect;
+    // The frame and the caption row lie around the client area.
+    const Rect frame =
+        dialog.fromTemplate
+            ? Rect{originColumn + Column(units.x, columnsPer32Units), originRow + Row(units.y),
+                   Width(units.x, units.width, columnsPer32Units) + 2, Height(units.height) + 2}
+            : dialog.rect;
+    layout.push_back(frame);
+    for (WindowHandle child : dialog.children) {
+        const ModelWindow* control = Find(child);
+        if (control == nullptr || !control->fromTemplate) {
+            layout.push_back(control != nullptr ? control->rect : Rect{});
+            continue;
+        }
+        const Rect& item = control->templateRect;
+        // A combo box is its one row; its list drops down below it.
+        layout.push_back({frame.x + 1 + Column(item.x, columnsPer32Units),
+                          frame.y + 1 + Row(item.y), Width(item.x, item.width, columnsPer32Units),
+                          control->kind == WindowKind::ComboBox ? 1 : Height(item.height)});
+    }
+    return layout;
+}
+
+void DialogManager::SetScale(ModelWindow& dialog, int columnsPer32Units) {
+    if (!dialog.fromTemplate || columnsPer32Units <= 0 ||
+        columnsPer32Units == dialog.columnsPer32Units) {
+        return;
+    }
+    const std::vector<Rect> layout = LayoutAt(dialog, columnsPer32Units);
+    dialog.columnsPer32Units = columnsPer32Units;
+    dialog.rect = layout[0];
+    for (std::size_t i = 0; i < dialog.children.size(); ++i) {
+        if (ModelWindow* control = Find(dialog.children[i])) {
+            control->rect = layout[i + 1];
+            if (control->kind == WindowKind::Edit) {
+                EditControlModel::KeepCaretInView(*control);
+            }
+        }
+    }
+}
 
 WindowHandle DialogManager::NextTabItem(ModelWindow& dialog, WindowHandle from, bool backward) {
     const int count = static_cast<int>(dialog.children.size());
@@ -352,10 +416,10 @@ int DialogManager::Run(const char* templateName, WindowHandle owner,
     dialog.style = dialogTemplate.style;
     dialog.text = dialogTemplate.caption;
     dialog.visible = true;
-    const int originColumn = ownerWindow != nullptr ? ownerWindow->ClientColumn() : 0;
-    const int originRow = ownerWindow != nullptr ? ownerWindow->ClientRow() : 0;
-    dialog.rect = {originColumn + dialogTemplate.x / 4, originRow + dialogTemplate.y / 8,
-                   Size(dialogTemplate.width, 4) + 2, Size(dialogTemplate.height, 8) + 2};
+    dialog.fromTemplate = true;
+    dialog.templateRect = {dialogTemplate.x, dialogTemplate.y, dialogTemplate.width,
+                           dialogTemplate.height};
+    dialog.columnsPer32Units = initialColumnsPer32Units;
     state.topLevels.push_back(handle);
 
     for (const ControlTemplate& item : dialogTemplate.controls) {
@@ -369,10 +433,16 @@ int DialogManager::Run(const char* templateName, WindowHandle owner,
         control.text = item.text;
         control.visible = (item.style & platform::WS_VISIBLE) != 0;
         control.enabled = (item.style & platform::WS_DISABLED) == 0;
-        control.rect = {dialog.ClientColumn() + item.x / 4, dialog.ClientRow() + item.y / 8,
-                        Size(item.width, 4),
-                        control.kind == WindowKind::ComboBox ? 1 : Size(item.height, 8)};
+        control.fromTemplate = true;
+        control.templateRect = {item.x, item.y, item.width, item.height};
         dialog.children.push_back(control.handle);
+    }
+    {
+        const std::vector<Rect> layout = LayoutAt(dialog, dialog.columnsPer32Units);
+        dialog.rect = layout[0];
+        for (std::size_t i = 0; i < dialog.children.size(); ++i) {
+            Find(dialog.children[i])->rect = layout[i + 1];
+        }
     }
 
     // The last default push button of the template is the dialog's default;

@@ -50,6 +50,10 @@ public:
     unsigned SelectionStart() const { return anchor < caret ? anchor : caret; }
     unsigned SelectionEnd() const { return anchor < caret ? caret : anchor; }
 
+    // Scrolls the text so that the caret is in view at the control's width,
+    // after a change of the text, the caret or the width.
+    static void KeepCaretInView(ModelWindow& window);
+
 private:
     static platform::MessageResult Handle(ModelWindow& window, unsigned message,
                                           platform::WordParam word, platform::LongParam value);
@@ -72,7 +76,6 @@ private:
     static void CopySelection(ModelWindow& window);
     static void Paste(ModelWindow& window);
     static void UndoLastChange(ModelWindow& window);
-    static void KeepCaretInView(ModelWindow& window);
 
     Undo undo_;
     // Set while a message is handled when a character was refused at the limit.

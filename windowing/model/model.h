@@ -222,6 +222,21 @@ Rect MenuBarItemRect(WindowHandle window, int barItem);
 Rect MenuPopupRect(WindowHandle window, int barItem);
 Rect MessageBoxButtonRect(WindowHandle box, int index);
 
+// A dialog made from a template lies where its template places it, in dialog
+// units converted to cells: columnsPer32Units / 32 columns per unit across
+// (8 when the dialog is made: four units to a column, which is what the
+// smallest screen holds) and always eight units to a row. A front-end with
+// room to spare may widen a dialog so that its texts fit.
+int DialogScale(WindowHandle dialog);  // 0 for a window that is no such dialog
+// Where the dialog and its children (in ChildrenOf's order) would lie at the
+// scale: the dialog's rect first, then one per child. Empty for a window that
+// is no such dialog.
+std::vector<Rect> DialogLayoutAt(WindowHandle dialog, int columnsPer32Units);
+// Lays the dialog and its children out at the scale; each edit control keeps
+// its caret in view. Does nothing for a window that is no such dialog, or
+// for a scale below 1.
+void SetDialogScale(WindowHandle dialog, int columnsPer32Units);
+
 // Called after every handled input and whenever a loop is about to wait, so
 // that a front-end can redraw.
 void SetChangeHandler(std::function<void()> handler);

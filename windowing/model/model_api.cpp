@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "dialog_manager.h"
 #include "menu_model.h"
 #include "message_box_model.h"
 #include "model.h"
@@ -209,6 +210,26 @@ Rect MessageBoxButtonRect(WindowHandle box, int index) {
     return window != nullptr && window->kind == WindowKind::MessageBox
                ? MessageBoxModel::ButtonRect(*window, index)
                : Rect{};
+}
+
+int DialogScale(WindowHandle handle) {
+    const ModelWindow* window = Find(handle);
+    return window != nullptr && window->kind == WindowKind::Dialog && window->fromTemplate
+               ? window->columnsPer32Units
+               : 0;
+}
+
+std::vector<Rect> DialogLayoutAt(WindowHandle handle, int columnsPer32Units) {
+    if (DialogScale(handle) == 0 || columnsPer32Units < 1) {
+        return {};
+    }
+    return DialogManager::LayoutAt(*Find(handle), columnsPer32Units);
+}
+
+void SetDialogScale(WindowHandle handle, int columnsPer32Units) {
+    if (DialogScale(handle) != 0) {
+        DialogManager::SetScale(*Find(handle), columnsPer32Units);
+    }
 }
 
 void SetChangeHandler(std::function<void()> handler) {

@@ -41,6 +41,14 @@ struct ModelWindow {
     bool dialogEnded = false;
     int dialogResult = 0;
     int defaultId = 0;  // the template's default push button; IDOK when it has none
+    // The dialog's scale: columns per 32 horizontal dialog units.
+    int columnsPer32Units = 0;
+
+    // A dialog made from a template and its controls: where the template
+    // places it, in dialog units, relative to the owner's client area (the
+    // dialog) or the dialog's (a control).
+    bool fromTemplate = false;
+    Rect templateRect;
 
     EditControlModel edit;
     ButtonModel button;

@@ -23,6 +23,12 @@ constexpr char32_t moreLeftMark = U'◂';
 constexpr char32_t moreRightMark = U'▸';
 constexpr char32_t chosenMark = U'•';
 constexpr char32_t cutMark = U'…';
+// A check box's mark before its text: "[X] ".
+constexpr int checkBoxMarkWidth = 4;
+// Dialog scales in columns per 32 dialog units: from four units to a column,
+// what the smallest terminal holds, to two.
+constexpr int smallestScale = 8;
+constexpr int largestScale = 16;
 
 // A cell's attributes: ncurses attr_t bits.
 using Attributes = attr_t;
@@ -607,30 +613,37 @@ std::string Renderer::KeyLine(int columns) {
     return line.append(closeKeys);
 }
 
-int Renderer::TextRoom(WindowHandle control) {
-    const std::optional<WindowState> text = model::StateOf(control);
-    const WindowHandle dialog = platform::GetParent(control);
-    const std::optional<WindowState> parent = model::StateOf(dialog);
-    if (!text || !parent) {
-        return 0;
-    }
-    const int row = text->rect.y;
-    const int column = text->rect.x;
+namespace {
+
+// A dialog's control as the room of its texts is judged: where it lies, at
+// the dialog's scale or at one being tried.
+struct PlacedControl {
+    WindowKind kind = WindowKind::Static;
+    bool visible = false;
+    std::string text;
+    Rect rect;
+};
+
+// See Renderer::TextRoom.
+int TextRoomAmong(const std::vector<PlacedControl>& controls, std::size_t index,
+                  const Rect& dialog) {
+    const PlacedControl& text = controls[index];
+    const int row = text.rect.y;
+    const int column = text.rect.x;
     // The first cell to the right that something else takes on the text's
     // row: the dialog's frame, another control, a group box's frame.
-    int stop = parent->rect.x + parent->rect.width - 1;
-    for (WindowHandle sibling : model::ChildrenOf(dialog)) {
-        const std::optional<WindowState> other = model::StateOf(sibling);
-        if (sibling == control || !other || !other->visible || row < other->rect.y ||
-            row >= other->rect.y + other->rect.height) {
+    int stop = dialog.x + dialog.width - 1;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const PlacedControl& other = controls[i];
+        if (i == index || !other.visible || row < other.rect.y ||
+            row >= other.rect.y + other.rect.height) {
             continue;
         }
-        const int left = other->rect.x;
-        const int right = other->rect.x + other->rect.width - 1;
+        const int left = other.rect.x;
+        const int right = other.rect.x + other.rect.width - 1;
         int taken = left;
-        if (other->kind == WindowKind::GroupBox) {
-            const bool edgeRow =
-                row == other->rect.y || row == other->rect.y + other->rect.height - 1;
+        if (other.kind == WindowKind::GroupBox) {
+            const bool edgeRow = row == other.rect.y || row == other.rect.y + other.rect.height - 1;
             taken = edgeRow ? std::max(left, column + 1) : left > column ? left : right;
         }
         if (taken > column && taken <= right) {
@@ -638,6 +651,107 @@ int Renderer::TextRoom(WindowHandle control) {
         }
     }
     return std::max(0, stop - 1 - column);
+}
+
+std::vector<PlacedControl> PlacedControls(WindowHandle dialog) {
+    std::vector<PlacedControl> controls;
+    for (WindowHandle child : model::ChildrenOf(dialog)) {
+        const std::optional<WindowState> state = model::StateOf(child);
+        controls.push_back(
+            state ? PlacedControl{state->kind, state->visible, state->text, state->rect}
+                  : PlacedControl{});
+    }
+    return controls;
+}
+
+// True when every text of the dialog shows whole where the controls lie:
+// the caption, group boxes' titles, labels and check boxes up to whatever
+// stands next on their row, and button faces within their buttons.
+bool TextsShowWhole(const std::string& caption, bool closable, const Rect& dialog,
+                    const std::vector<PlacedControl>& controls) {
+    const int captionRoom =
+        dialog.width - 2 - (closable ? static_cast<int>(closeMark.size()) + 1 : 0);
+    if (static_cast<int>(caption.size()) > captionRoom) {
+        return false;
+    }
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const PlacedControl& control = controls[i];
+        if (!control.visible || control.text.empty()) {
+            continue;
+        }
+        const int length = LabelLength(control.text);
+        switch (control.kind) {
+            case WindowKind::Static:
+                if (length > TextRoomAmong(controls, i, dialog)) {
+                    return false;
+                }
+                break;
+            case WindowKind::CheckBox:
+                if (checkBoxMarkWidth + length > TextRoomAmong(controls, i, dialog)) {
+                    return false;
+                }
+                break;
+            case WindowKind::GroupBox:
+                if (length > control.rect.width - 4) {
+                    return false;
+                }
+                break;
+            case WindowKind::Button:
+                if (length + 4 > control.rect.width) {
+                    return false;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return true;
+}
+
+bool OnScreen(const Rect& rect, int columns, int rows) {
+    return rect.x >= 0 && rect.y >= 0 && rect.x + rect.width <= columns &&
+           rect.y + rect.height <= rows;
+}
+
+}  // namespace
+
+int Renderer::TextRoom(WindowHandle control) {
+    const WindowHandle dialog = platform::GetParent(control);
+    const std::optional<WindowState> parent = model::StateOf(dialog);
+    const std::vector<WindowHandle> children = model::ChildrenOf(dialog);
+    const auto found = std::find(children.begin(), children.end(), control);
+    if (!parent || found == children.end()) {
+        return 0;
+    }
+    return TextRoomAmong(PlacedControls(dialog), static_cast<std::size_t>(found - children.begin()),
+                         parent->rect);
+}
+
+void Renderer::ScaleDialogs(int columns, int rows) {
+    for (WindowHandle dialog : model::TopLevelWindows()) {
+        const std::optional<WindowState> state = model::StateOf(dialog);
+        if (!state || model::DialogScale(dialog) == 0) {
+            continue;
+        }
+        std::vector<PlacedControl> controls = PlacedControls(dialog);
+        const bool closable = (state->style & platform::WS_SYSMENU) != 0;
+        int chosen = smallestScale;
+        for (int scale = smallestScale; scale <= largestScale; ++scale) {
+            const std::vector<Rect> layout = model::DialogLayoutAt(dialog, scale);
+            if (layout.size() != controls.size() + 1 ||
+                (scale > smallestScale && !OnScreen(layout[0], columns, rows))) {
+                break;
+            }
+            chosen = scale;
+            for (std::size_t i = 0; i < controls.size(); ++i) {
+                controls[i].rect = layout[i + 1];
+            }
+            if (TextsShowWhole(state->text, closable, layout[0], controls)) {
+                break;
+            }
+        }
+        model::SetDialogScale(dialog, chosen);
+    }
 }
 
 bool Renderer::IsCloseMark(int column, int row) {

@@ -38,6 +38,17 @@ public:
     // that is cut and ends in an ellipsis.
     static int TextRoom(platform::WindowHandle control);
 
+    // Gives each dialog on a screen of the size (the model's: the rows above
+    // the key line) the room its texts need: the narrowest scale, from four
+    // dialog units to a column up to two, at which every text of the dialog
+    // shows whole (its caption, group boxes' titles, labels and check boxes
+    // within their TextRoom, button faces within their buttons), as long as
+    // the dialog stays on the screen; where the screen is too small for
+    // that, the widest scale the screen holds, four units to a column at the
+    // least, and a text that still does not fit is cut. Rows stay at eight
+    // units. Run before each drawing, it follows the screen's size.
+    static void ScaleDialogs(int columns, int rows);
+
     // True when the cell is the close mark on the title row of the active
     // window (the main window or a dialog), which stands for its system
     // menu's Close.

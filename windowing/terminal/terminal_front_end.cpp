@@ -8,10 +8,15 @@ namespace terminal {
 
 namespace {
 
-// After a stop the terminal is taken again before anything is drawn on it.
+// After a stop the terminal is taken again before anything is drawn on it,
+// and each dialog takes the room the screen has now.
 void Draw() {
     const TerminalSignals::Deferral deferral;
     TerminalScreen::TakeBack();
+    if (TerminalScreen::Active()) {
+        const TerminalScreen::Size size = TerminalScreen::CurrentScreenSize();
+        Renderer::ScaleDialogs(size.columns, Renderer::ModelRows(size.rows));
+    }
     Renderer::Draw();
 }
 

@@ -156,10 +156,10 @@ keys M-f
 wait_for "^│ Test +│" && wait_for "^└─+┘" || fail "Alt+F drops the File menu down in a frame"
 keys t
 wait_for "Stand Clear!  Validator Testing in Progress" || fail "File > Test opens the dialog"
-# A label or a check box text too long for the cells up to the next control
-# is cut one cell before it, and ends in an ellipsis.
-wait_for "│\[X\] Validate on T… │" || fail "Validate on Tab keeps a cell clear of the group's frame"
-wait_for "│String Look… +│" || fail "String Lookup: is cut before its field"
+# With room to spare the dialog is wide enough for every text to show whole.
+wait_for "│ \[X\] Validate on Tab +│" || fail "Validate on Tab shows whole"
+wait_for "│ String Lookup: +" || fail "String Lookup: shows whole"
+lacks "…" || fail "a text of the dialog is cut although the terminal has room"
 
 keys M-p
 keys 1 2
@@ -288,11 +288,12 @@ wait_for_status && [ "$(cat "$work/status")" = 0 ] || fail "Ctrl+Q ends kestrel 
 given_back || fail "kestrel ended under the shell leaves its modes on: $(terminal_modes)"
 [ -s "$work/stderr" ] && fail "kestrel under the shell wrote to standard error: $(cat "$work/stderr")"
 
-# --- What a person runs into: a text longer than its field, the clipboard
-# keys and Ctrl+C, the Change Case list, the key line, keys that the terminal
-# description lacks and mouse reports that kestrel ignores.
+# --- What a person runs into, in the smallest terminal: a text longer than
+# its field, the clipboard keys and Ctrl+C, the Change Case list, the key
+# line, keys that the terminal description lacks and mouse reports that
+# kestrel ignores; resizing lays the dialog out at the new size.
 end_session
-start_session 80 24
+start_session 62 22
 wait_for "Validator Test" || fail "kestrel starts for the person's session"
 keys M-f
 wait_for "^│ Test +│" || fail "Alt+F opens the File menu"
@@ -395,7 +396,7 @@ tmux_ send-keys -t kestrel -l $'\e[<2;10;10M\e[<2;10;10m'
 tmux_ resize-window -t kestrel -x 90 -y 26
 still_running || fail "a right click and a resize ended kestrel or closed the dialog"
 tmux_ send-keys -t kestrel -l $'\e[<1;5;5M\e[<1;5;5m\e[<9;x;yM'
-tmux_ resize-window -t kestrel -x 80 -y 24
+tmux_ resize-window -t kestrel -x 62 -y 22
 still_running || fail "a middle click, a malformed report and a resize ended kestrel or closed the dialog"
 # Alt+C selects the whole Case field, so any stray character would show.
 keys M-c
@@ -404,9 +405,18 @@ keys 8
 wait_for "Case: +8( |│)" || fail "F13 and focus reports are dropped whole and the next key is typed"
 still_running || fail "F13 or a focus report closed the dialog"
 
-# The smallest terminal still shows the close key.
-tmux_ resize-window -t kestrel -x 62 -y 22
+# The smallest terminal still shows the close key; only there is a label or
+# a check box text too long for the cells up to the next control cut, one
+# cell before it, ending in an ellipsis. Resizing redraws at the new scale.
 wait_for "Ctrl\+Q Close *$" || fail "the key line at 62 columns shows Ctrl+Q Close"
+wait_for "│\[X\] Validate on T… │" || fail "at 62 x 22 Validate on Tab keeps a cell clear of the group's frame"
+wait_for "│String Look… +│" || fail "at 62 x 22 String Lookup: is cut before its field"
+tmux_ resize-window -t kestrel -x 100 -y 30
+wait_for "│ String Lookup: +" && wait_for "│ \[X\] Validate on Tab +│" ||
+    fail "resized to 100 x 30 the dialog shows String Lookup: and Validate on Tab whole"
+wait_for "Case: +8( |│)" || fail "resized to 100 x 30 the Case field keeps its text"
+tmux_ resize-window -t kestrel -x 62 -y 22
+wait_for "│String Look… +│" || fail "resized back to 62 x 22 String Lookup: is cut again"
 keys Escape
 wait_for ! "Stand Clear!" || fail "Escape closes the dialog"
 # The system menu stands between the ends of the menu bar: Left from File

@@ -149,6 +149,46 @@ TEST_F(Dialogs, ControlsAreMadeFromTheTemplateInOrder) {
     EXPECT_EQ(model::TopLevelWindows(), std::vector<WindowHandle>{main});
 }
 
+// Wider scales widen the columns only; what stands apart in the template
+// does not overlap, stays inside the dialog, and an edit control's caret
+// stays in view when it narrows again.
+TEST_F(Dialogs, AWiderScaleKeepsTheTemplatesLayoutAndTheCaretInView) {
+    endOnCommand = true;
+    input.Type("abcdefghijklmnopqrstuvwxyz")
+        .Check([&] {
+            const WindowHandle dialog = model::ActiveWindow();
+            EXPECT_EQ(model::DialogScale(dialog), 8);
+            const struct {
+                int left;
+                int right;
+            } apart[] = {{-1, 101}, {1, 2}};
+            for (int scale = 8; scale <= 16; ++scale) {
+                SCOPED_TRACE(scale);
+                model::SetDialogScale(dialog, scale);
+                EXPECT_EQ(model::DialogScale(dialog), scale);
+                const model::Rect frame = model::StateOf(dialog)->rect;
+                EXPECT_EQ(frame.height, 8 + 2);
+                for (const WindowHandle child : model::ChildrenOf(dialog)) {
+                    const model::Rect rect = model::StateOf(child)->rect;
+                    EXPECT_GT(rect.x, frame.x);
+                    EXPECT_LT(rect.x + rect.width, frame.x + frame.width);
+                }
+                for (const auto& pair : apart) {
+                    const model::Rect left = model::StateOf(Control(pair.left))->rect;
+                    const model::Rect right = model::StateOf(Control(pair.right))->rect;
+                    EXPECT_LE(left.x + left.width, right.x);
+                }
+            }
+            model::SetDialogScale(dialog, 8);
+            const auto edit = model::StateOf(Control(101));
+            EXPECT_EQ(edit->rect.width, 10);
+            EXPECT_EQ(edit->caret, 26u);
+            EXPECT_LT(edit->caret - edit->firstVisible, 10u);
+        })
+        .Then(KeyPress(VK_ESCAPE));
+    EXPECT_EQ(Run(), 2);
+}
+
 TEST_F(Dialogs, TabMovesAlongTabStopsUnlessTheControlWantsIt) {
     input.Type("abc")
         .Then(KeyPress(VK_TAB))

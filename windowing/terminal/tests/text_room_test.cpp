@@ -70,5 +70,65 @@ TEST(RendererTest, GivesATextTheFreeCellsToItsRightUpToAGap) {
     model::Reset();
 }
 
+// A dialog whose texts do not fit at four dialog units to a column: the
+// check box's text runs into its group's frame, the label into its field.
+constexpr const char* crampedScript = R"(
+CRAMPEDDLG DIALOG 20, 16, 220, 60
+STYLE 0x80C800C0
+CAPTION "Cramped"
+BEGIN
+    CONTROL "Group", -1, "BUTTON", 0x50000007, 4, 4, 82, 40
+    CONTROL "Validate on &Tab", 110, "BUTTON", 0x50010003, 10, 17, 67, 12
+    CONTROL "&String Lookup:", 201, "STATIC", 0x50020000, 92, 19, 48, 8
+    CONTROL "", 101, "EDIT", 0x50810000, 136, 17, 20, 12
+END
+)";
+
+// On a screen with room the dialog widens until its texts show whole, and
+// no further; on the smallest screen it keeps four units to a column; it
+// follows the screen as it changes, and stays on it.
+TEST(RendererTest, WidensADialogUntilItsTextsShowWholeAsFarAsTheScreenHolds) {
+    model::Reset();
+    std::string error;
+    ASSERT_TRUE(model::LoadResourceScript(crampedScript, &error)) << error;
+    model::ScriptedInput input;
+    input.Check([] {
+        struct Row {
+            int columns;
+            int rows;
+            bool whole;
+        };
+        const Row rows[] = {
+            {62, 21, false}, {100, 29, true}, {52, 21, false}, {130, 39, true}, {62, 21, false},
+        };
+        const WindowHandle dialog = platform::GetParent(model::FindControl(110));
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::to_string(row.columns) + " x " + std::to_string(row.rows));
+            Renderer::ScaleDialogs(row.columns, row.rows);
+            const model::Rect frame = model::StateOf(dialog)->rect;
+            if (row.columns >= 62) {
+                EXPECT_LE(frame.x + frame.width, row.columns);
+            }
+            const bool checkBoxWhole = Renderer::TextRoom(model::FindControl(110)) >= 4 + 15;
+            const bool labelWhole = Renderer::TextRoom(model::FindControl(201)) >= 14;
+            EXPECT_EQ(checkBoxWhole && labelWhole, row.whole);
+            if (!row.whole) {
+                EXPECT_EQ(model::DialogScale(dialog), 8);
+            } else {
+                // One step narrower would cut a text.
+                const int scale = model::DialogScale(dialog);
+                model::SetDialogScale(dialog, scale - 1);
+                EXPECT_FALSE(Renderer::TextRoom(model::FindControl(110)) >= 4 + 15 &&
+                             Renderer::TextRoom(model::FindControl(201)) >= 14);
+                model::SetDialogScale(dialog, scale);
+            }
+        }
+    });
+    model::SetInputSource(&input);
+    platform::RunDialogFromTemplate("CrampedDlg", nullptr, &RoomDialog, 0);
+    EXPECT_TRUE(input.Finished());
+    model::Reset();
+}
+
 }  // namespace
 }  // namespace terminal
