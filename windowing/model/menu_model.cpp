@@ -96,7 +96,7 @@ Rect MenuModel::PopupRect(const ModelWindow& window, int barItem) {
     for (const MenuItemState& entry : popup) {
         width = std::max(width, ShownLength(entry.text) + 2);
     }
-    return {item.x, item.y + 1, width, static_cast<int>(popup.size())};
+    return {item.x, item.y + 2, width, static_cast<int>(popup.size())};
 }
 
 void MenuModel::Choose(ModelWindow& window, unsigned command) {

@@ -12,7 +12,8 @@ struct ModelWindow;
 // Menus of top-level windows and the user's navigation of them. The bar is
 // the row just below the window's title row; its items start one column in,
 // each as wide as its text (without the & marker) plus two. An open pop-up is
-// drawn below its bar item, one row per item.
+// drawn below its bar item, one row per item, under one row for its frame's
+// top edge.
 class MenuModel {
 public:
     static platform::MenuHandle Load(const char* name);

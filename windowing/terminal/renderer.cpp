@@ -184,16 +184,27 @@ Attributes ControlAttributes(const WindowState& state, bool dialogEnabled) {
     return state.enabled && dialogEnabled ? A_NORMAL : A_DIM;
 }
 
-// The frame of a drop-down whose entries take the rect's cells, hanging from
-// the row above it (the box or the menu bar item that opened it caps the
-// frame): its sides and bottom edge lie one cell outside the entries' cells,
-// where a click does not reach an entry. The drop-down lies over whatever is
-// beneath, and a blank cell beside each side keeps the lines beneath (a group
-// box's frame, say) from running into its own.
-void DropDownFrame(const Rect& rect) {
+// The frame of a drop-down whose entries take the rect's cells: its sides and
+// bottom edge lie one cell outside the entries' cells, where a click does not
+// reach an entry; a combo box's list hangs from the box above it, which caps
+// the frame, and a menu's pop-up has a top edge of its own on the row above
+// its items. The drop-down lies over whatever is beneath, and a blank cell
+// beside each side keeps the lines beneath (a group box's frame, say) from
+// running into its own.
+void DropDownFrame(const Rect& rect, bool topEdge = false) {
     const int left = rect.x - 1;
     const int right = rect.x + rect.width;
     const int bottom = rect.y + rect.height;
+    if (topEdge) {
+        const int top = rect.y - 1;
+        PutCell(top, left - 1, U' ', A_NORMAL);
+        PutCell(top, left, U'┌', A_NORMAL);
+        for (int column = rect.x; column < right; ++column) {
+            PutCell(top, column, U'─', A_NORMAL);
+        }
+        PutCell(top, right, U'┐', A_NORMAL);
+        PutCell(top, right + 1, U' ', A_NORMAL);
+    }
     for (int row = rect.y; row <= bottom; ++row) {
         PutCell(row, left - 1, U' ', A_NORMAL);
         PutCell(row, right + 1, U' ', A_NORMAL);
@@ -228,11 +239,11 @@ void DrawMenuBar(WindowHandle window, const WindowState& state) {
         navigation.barItem >= static_cast<int>(bar.size())) {
         return;
     }
-    // The open pop-up drops down from its bar item in a frame, the
-    // highlighted item in reverse video.
+    // The open pop-up drops down from its bar item in a frame closed on
+    // every side, the highlighted item in reverse video.
     const Rect popup = model::MenuPopupRect(window, navigation.barItem);
     const auto& items = bar[static_cast<std::size_t>(navigation.barItem)].items;
-    DropDownFrame(popup);
+    DropDownFrame(popup, true);
     for (int i = 0; i < popup.height && i < static_cast<int>(items.size()); ++i) {
         const bool highlighted = navigation.popupItem == i;
         const Attributes attributes = highlighted ? A_REVERSE : A_NORMAL;

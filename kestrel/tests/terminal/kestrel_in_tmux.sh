@@ -153,7 +153,8 @@ start_session 100 32
 wait_for "Validator Test" && wait_for "^ +File" || fail "the main window with its menu bar"
 
 keys M-f
-wait_for "^│ Test +│" && wait_for "^└─+┘" || fail "Alt+F drops the File menu down in a frame"
+wait_for "^┌─+┐" && wait_for "^│ Test +│" && wait_for "^└─+┘" ||
+    fail "Alt+F drops the File menu down in a frame closed on every side"
 keys t
 wait_for "Stand Clear!  Validator Testing in Progress" || fail "File > Test opens the dialog"
 # With room to spare the dialog is wide enough for every text to show whole.

@@ -212,11 +212,12 @@ TEST_F(Menus, ChosenCommandsReachTheMainWindow) {
         .Check([&] {
             const model::Rect popup = model::MenuPopupRect(main, 0);
             EXPECT_EQ(popup.x, 1);
-            EXPECT_EQ(popup.y, 2);
+            // One row for the pop-up frame's top edge.
+            EXPECT_EQ(popup.y, 3);
             EXPECT_EQ(popup.height, 2);
             EXPECT_EQ(model::MenuBarItemRect(main, 1).x, 7);
         })
-        .Then(model::ClickAt(2, 2));
+        .Then(model::ClickAt(2, 3));
     RunLoop();
     EXPECT_EQ(MenuCommands(), (std::vector<unsigned>{101, 201, 102, 101}));
 }
