@@ -14,9 +14,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <regex>
 #include <vector>
 
 #include "model/call_record.h"
@@ -478,40 +481,121 @@ TEST(TanagerOnWinIniDeathTest, AbortsUnderAFileSizeLimit) {
     EXPECT_EQ(folder_listing(run.folder.path()), "win.ini ");
 }
 
-// A write that the test kills just before its rename, as a kill or a power
-// cut would end it.
-class killed_before_rename : public win_ini_profile {
-public:
-    using win_ini_profile::win_ini_profile;
-
-protected:
-    void before_replacing() override { std::raise(SIGKILL); }
+// A write that the test kills at one of the moments around its exchange of
+// names, as a kill or a power cut would end it.
+enum class kill_point {
+    before_the_exchange,          // its new file is written and named for the exchange
+    after_the_exchange,           // the file it read is parked under the new file's name
+    after_another_rename_and_it,  // and that is a file another program renamed over
 };
 
-TEST(WinIniProfile, ALaterWriteRemovesWhatAKilledWriteLeft) {
-    temporary_folder folder;
-    const std::string path = folder.path() + "/win.ini";
-    write_file(path, "[p]\norientation=2\n");
-    write_file(folder.path() + "/.win.ini.other", "someone else's");
-    write_file(folder.path() + "/.win.ini.tanager-notmine", "not of the temporary form");
-    const pid_t child = fork();
-    if (child == 0) {
-        killed_before_rename profile(path);
-        (void)profile.write_profile_string("p", "orientation", "1");
-        std::_Exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(read_file(path), "[p]\norientation=2\n");
-    // The killed write's temporary is there beside the two look-alikes.
-    EXPECT_THAT(folder_listing(folder.path()),
-                ::testing::MatchesRegex("(\\.win\\.ini\\.[A-Za-z0-9-]+ ){3}win\\.ini "));
+class killed_at : public win_ini_profile {
+public:
+    killed_at(std::string file_path, kill_point point)
+        : win_ini_profile(file_path), file(std::move(file_path)), where(point) {}
 
-    win_ini_profile profile(path);
-    EXPECT_NE(profile.write_profile_string("p", "orientation", "1"), 0);
-    EXPECT_EQ(read_file(path), "[p]\norientation=1\n");
-    EXPECT_EQ(folder_listing(folder.path()), ".win.ini.other .win.ini.tanager-notmine win.ini ");
+protected:
+    void before_replacing() override {
+        if (where == kill_point::before_the_exchange) {
+            std::raise(SIGKILL);
+        }
+    }
+    int rename_file(const char* from, const char* to, unsigned flags) override {
+        if (where == kill_point::after_another_rename_and_it) {
+            write_file(file + ".other", "[other]\nx=1\n");
+            rename((file + ".other").c_str(), file.c_str());
+        }
+        const int result = win_ini_profile::rename_file(from, to, flags);
+        std::raise(SIGKILL);
+        return result;
+    }
+
+private:
+    std::string file;
+    kill_point where;
+};
+
+// What a killed write left is removed by the next one only where it is the
+// killed write's own new file; a file that stood at the path, parked by the
+// exchange, may be another program's only copy, and stays and is named.
+TEST(WinIniProfile, ALaterWriteRemovesOnlyTheNewFileThatAKilledWriteLeft) {
+    struct row {
+        const char* name;
+        kill_point point;
+        const char* at_path;  // after the kill
+        const char* parked;   // the parked file's text, or null when none is left
+    };
+    const row rows[] = {
+        {"killed before the exchange", kill_point::before_the_exchange, "[p]\norientation=2\n",
+         nullptr},
+        {"killed after the exchange", kill_point::after_the_exchange, "[p]\norientation=1\n",
+         "[p]\norientation=2\n"},
+        {"killed after another program's rename and the exchange",
+         kill_point::after_another_rename_and_it, "[p]\norientation=1\n", "[other]\nx=1\n"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        temporary_folder folder;
+        const std::string path = folder.path() + "/win.ini";
+        write_file(path, "[p]\norientation=2\n");
+        // Look-alikes of other programs.
+        write_file(folder.path() + "/.win.ini.other", "someone else's");
+        write_file(folder.path() + "/.win.ini.tanager-notmine", "not of the temporary form");
+        const pid_t child = fork();
+        if (child == 0) {
+            killed_at profile(path, r.point);
+            (void)profile.write_profile_string("p", "orientation", "1");
+            std::_Exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(read_file(path), r.at_path);
+        // And what a write killed while it wrote its new file leaves.
+        write_file(folder.path() + "/.win.ini.tanager-abc123", "half a new fi");
+        // Beside them, the killed write's file under its exchange name.
+        std::string killed_name;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            const std::string entry_name = entry.path().filename().string();
+            if (std::regex_match(entry_name,
+                                 std::regex("\\.win\\.ini\\.tanager-[A-Za-z0-9]{6}\\.[0-9]+"))) {
+                EXPECT_EQ(killed_name, "");
+                killed_name = entry_name;
+            }
+        }
+        EXPECT_NE(killed_name, "");
+        const auto listing = [&](std::vector<std::string> names) {
+            std::sort(names.begin(), names.end());
+            std::string joined;
+            for (const std::string& entry_name : names) {
+                joined += entry_name + " ";
+            }
+            return joined;
+        };
+        EXPECT_EQ(folder_listing(folder.path()),
+                  listing({".win.ini.other", ".win.ini.tanager-notmine", ".win.ini.tanager-abc123",
+                           killed_name, "win.ini"}));
+
+        win_ini_profile profile(path);
+        const child_result later = in_child(
+            [&] { return std::to_string(profile.write_profile_string("p", "orientation", "3")); });
+        EXPECT_TRUE(later.ended);
+        EXPECT_EQ(later.answer, "1");
+        EXPECT_EQ(read_file(path), "[p]\norientation=3\n");
+        if (r.parked != nullptr) {
+            EXPECT_EQ(read_file(folder.path() + "/" + killed_name), r.parked);
+            EXPECT_EQ(
+                folder_listing(folder.path()),
+                listing({".win.ini.other", ".win.ini.tanager-notmine", killed_name, "win.ini"}));
+            EXPECT_EQ(later.standard_error, "tanager: \"" + folder.path() + "/" + killed_name +
+                                                "\" holds a file that stood at \"" + path +
+                                                "\" when a write was cut short; it is kept\n");
+        } else {
+            EXPECT_EQ(folder_listing(folder.path()),
+                      ".win.ini.other .win.ini.tanager-notmine win.ini ");
+            EXPECT_EQ(later.standard_error, "");
+        }
+    }
 }
 
 TEST(WinIniProfile, KeepsTheOwnerGroupAndModeOfTheFile) {
@@ -557,12 +641,48 @@ TEST(WinIniProfile, WritesThroughASymbolicLinkButNotADanglingOne) {
     EXPECT_EQ(folder_listing(folder.path()), "dangling.ini elsewhere win.ini ");
 }
 
-// Another program changes the file between tanager's read and its rename,
-// without taking the lock.
-class changed_under_the_write : public win_ini_profile {
+// A profile whose pauses pass at once, on a clock of its own that they move
+// on, and which can stand for a file system that grants no leases.
+class on_own_clock : public win_ini_profile {
 public:
-    changed_under_the_write(std::string file_path, int times)
-        : win_ini_profile(file_path), file(std::move(file_path)), changes_left(times) {}
+    explicit on_own_clock(std::string file_path, bool with_leases = true)
+        : win_ini_profile(std::move(file_path)), leases(with_leases) {}
+    std::vector<std::chrono::milliseconds> pauses;
+
+protected:
+    void pause(std::chrono::milliseconds duration) override {
+        pauses.push_back(duration);
+        ahead += duration;
+        after_pause();
+    }
+    virtual void after_pause() {}
+    std::chrono::system_clock::time_point now() override {
+        return std::chrono::system_clock::now() + ahead;
+    }
+    int lease(int descriptor, int command, int type) override {
+        if (!leases && command == F_SETLEASE && type == F_RDLCK) {
+            errno = EINVAL;
+            return -1;
+        }
+        return win_ini_profile::lease(descriptor, command, type);
+    }
+
+private:
+    bool leases;
+    std::chrono::milliseconds ahead{0};
+};
+
+// Another program changes the file between tanager's read and its rename,
+// without taking the lock: in place where the file system grants no leases
+// (with a lease the change would wait for the write), else by a rename.
+class changed_under_the_write : public on_own_clock {
+public:
+    enum class change { in_place, renamed_over };
+    changed_under_the_write(std::string file_path, int times, change how)
+        : on_own_clock(file_path, how == change::renamed_over),
+          file(std::move(file_path)),
+          changes_left(times),
+          kind(how) {}
     int changes = 0;
 
 protected:
@@ -570,30 +690,65 @@ protected:
         if (changes_left > 0) {
             --changes_left;
             ++changes;
-            const std::string text = read_file(file).value_or("");
-            write_file(file, text + "[other " + std::to_string(changes) + "]\nx=1\n");
+            const std::string text =
+                read_file(file).value_or("") + "[other " + std::to_string(changes) + "]\nx=1\n";
+            if (kind == change::in_place) {
+                write_file(file, text);
+            } else {
+                write_file(file + ".other", text);
+                rename((file + ".other").c_str(), file.c_str());
+            }
         }
     }
 
 private:
     std::string file;
     int changes_left;
+    change kind;
 };
 
 TEST(WinIniProfile, StartsAgainWhenTheFileChangesBeforeTheRename) {
+    using change = changed_under_the_write::change;
+    for (const change how : {change::in_place, change::renamed_over}) {
+        SCOPED_TRACE(how == change::in_place ? "in place, no leases" : "renamed over");
+        temporary_folder folder;
+        const std::string path = folder.path() + "/win.ini";
+        write_file(path, "[p]\norientation=2\n");
+        changed_under_the_write profile(path, 2, how);
+        EXPECT_NE(profile.write_profile_string("p", "orientation", "1"), 0);
+        EXPECT_EQ(profile.changes, 2);
+        EXPECT_EQ(read_file(path), "[p]\norientation=1\n[other 1]\nx=1\n[other 2]\nx=1\n");
+        EXPECT_EQ(folder_listing(folder.path()), "win.ini ");
+    }
+}
+
+// A file that never stops changing is not overwritten; the write tries again
+// after ever longer pauses, and gives up once they would pass its patience.
+TEST(WinIniProfile, PacesItsAttemptsAndGivesUpOnAFileThatKeepsChanging) {
     temporary_folder folder;
     const std::string path = folder.path() + "/win.ini";
     write_file(path, "[p]\norientation=2\n");
-    changed_under_the_write profile(path, 2);
-    EXPECT_NE(profile.write_profile_string("p", "orientation", "1"), 0);
-    EXPECT_EQ(profile.changes, 2);
-    EXPECT_EQ(read_file(path), "[p]\norientation=1\n[other 1]\nx=1\n[other 2]\nx=1\n");
+    changed_under_the_write restless(path, 1000, changed_under_the_write::change::renamed_over);
+    EXPECT_EQ(restless.write_profile_string("p", "orientation", "3"), 0);
+    EXPECT_THAT(read_file(path),
+                ::testing::Optional(::testing::StartsWith("[p]\norientation=2\n")));
     EXPECT_EQ(folder_listing(folder.path()), "win.ini ");
 
-    // A file that never stops changing is not overwritten.
-    changed_under_the_write restless(path, 1000);
-    EXPECT_EQ(restless.write_profile_string("p", "orientation", "3"), 0);
-    EXPECT_EQ(folder_listing(folder.path()), "win.ini ");
+    const std::vector<std::chrono::milliseconds>& pauses = restless.pauses;
+    ASSERT_FALSE(pauses.empty());
+    EXPECT_EQ(restless.changes, static_cast<int>(pauses.size()) + 1);
+    EXPECT_EQ(pauses.front(), win_ini_profile::first_pause);
+    std::chrono::milliseconds waited{0};
+    for (std::size_t i = 0; i < pauses.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (i > 0) {
+            EXPECT_EQ(pauses[i], std::min(pauses[i - 1] * 2, win_ini_profile::longest_pause));
+        }
+        waited += pauses[i];
+    }
+    EXPECT_LE(waited, win_ini_profile::write_patience);
+    EXPECT_GT(waited + win_ini_profile::longest_pause, win_ini_profile::write_patience);
+    EXPECT_LE(win_ini_profile::write_patience, std::chrono::seconds(5));
 }
 
 // Another writer, without the lock, at the moments of a write's exchange
@@ -777,30 +932,46 @@ bool write_all_of(int descriptor, std::string_view text) {
     return true;
 }
 
+// Rewrites the file in place without a lock, as Wine's profile functions
+// do: opens it, reads it, cuts it to nothing and writes it again section by
+// section, with `added` at its end; `halfway` runs when half of the sections
+// are written.
+template <typename Halfway>
+bool rewrite_in_place(const std::string& path, const std::string& added, Halfway halfway) {
+    const int descriptor = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    std::string text;
+    char piece[64 * 1024];
+    ssize_t count = 0;
+    while ((count = read(descriptor, piece, sizeof piece)) > 0) {
+        text.append(piece, static_cast<std::size_t>(count));
+    }
+    text += added;
+    std::vector<std::string_view> sections;
+    for (std::size_t begin = 0; begin < text.size();) {
+        std::size_t end = text.find("\r\n[", begin + 1);
+        end = end == std::string::npos ? text.size() : end + 2;
+        sections.push_back(std::string_view(text).substr(begin, end - begin));
+        begin = end;
+    }
+    bool written =
+        count == 0 && ftruncate(descriptor, 0) == 0 && lseek(descriptor, 0, SEEK_SET) == 0;
+    for (std::size_t i = 0; written && i < sections.size(); ++i) {
+        if (i == sections.size() / 2) {
+            halfway();
+        }
+        written = write_all_of(descriptor, sections[i]);
+    }
+    return close(descriptor) == 0 && written;
+}
+
 // Adds the section `section` at the end of the file without the lock.
 bool write_without_lock(const std::string& path, const std::string& section, third_writer how) {
     const std::string added = "\r\n[" + section + "]\r\nk=v\r\n";
     if (how == third_writer::rewriting_in_place) {
-        const int descriptor = open(path.c_str(), O_RDWR);
-        if (descriptor < 0) {
-            return false;
-        }
-        std::string text;
-        char piece[64 * 1024];
-        ssize_t count = 0;
-        while ((count = read(descriptor, piece, sizeof piece)) > 0) {
-            text.append(piece, static_cast<std::size_t>(count));
-        }
-        text += added;
-        bool written =
-            count == 0 && ftruncate(descriptor, 0) == 0 && lseek(descriptor, 0, SEEK_SET) == 0;
-        for (std::size_t begin = 0; written && begin < text.size();) {
-            std::size_t end = text.find("\r\n[", begin + 1);
-            end = end == std::string::npos ? text.size() : end + 2;
-            written = write_all_of(descriptor, std::string_view(text).substr(begin, end - begin));
-            begin = end;
-        }
-        return close(descriptor) == 0 && written;
+        return rewrite_in_place(path, added, [] {});
     }
     const std::string temporary = path + ".other-" + std::to_string(getpid());
     for (int attempt = 0; attempt < 50; ++attempt) {
@@ -840,14 +1011,51 @@ std::string large_win_ini() {
     return text;
 }
 
+// tanager's pass on `profile`, its question answered Yes: its exit status,
+// and whether it said that it could not determine the orientation.
+struct tanager_run {
+    int status = 0;
+    bool said_undetermined = false;
+};
+
+tanager_run run_tanager_answering_yes(profile_services& profile) {
+    call_record record;
+    model_windows windows{record};
+    windows.answers = {IDYES};
+    platform services{profile, windows};
+    char program[] = "tanager";
+    char* argv[] = {program, nullptr};
+    char* envp[] = {nullptr};
+    tanager_run run;
+    run.status = tanager_main(services, 1, argv, envp);
+    run.said_undetermined = std::any_of(
+        record.lines().begin(), record.lines().end(),
+        [](const std::string& line) { return line.find("Can't determine") != std::string::npos; });
+    return run;
+}
+
+// Whether the file system of `folder` grants read leases.
+bool grants_leases(const std::string& folder) {
+    const std::string probe = folder + "/lease-probe";
+    write_file(probe, "");
+    const int descriptor = open(probe.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool granted = descriptor >= 0 && fcntl(descriptor, F_SETLEASE, F_RDLCK) == 0;
+    if (descriptor >= 0) {
+        close(descriptor);
+    }
+    unlink(probe.c_str());
+    return granted;
+}
+
 // Two tanagers answering Yes and another program adding a section of its
 // own, all started at once on the same WIN.INI of about 100 KB, round after
 // round. tanager never loses the other program's change, nor any other part
 // of the file, whether or not that program takes the lock: a writer that
-// renames without the lock cannot lose its file to tanager's. Only a writer
-// that takes the lock is sure to keep tanager's change too; one that renames
-// without it can replace tanager's file with one made from the text before
-// it, and one that writes in place without it can interleave with tanager.
+// renames without the lock cannot lose its file to tanager's, and one that
+// rewrites in place cannot interleave with tanager where the file system
+// grants leases. A writer that takes the lock, or rewrites in place where
+// leases are granted, keeps tanager's change too; one that renames without
+// the lock can replace tanager's file with one made from the text before it.
 // The losses seen are counted and printed.
 TEST(TanagerOnWinIni, ConcurrentWritersLoseNoChange) {
     // TANAGER_CONCURRENT_ROUNDS asks for more rounds, for measuring.
@@ -874,6 +1082,9 @@ TEST(TanagerOnWinIni, ConcurrentWritersLoseNoChange) {
                         name_of(writer), folder.path().c_str());
             continue;
         }
+        // With leases, tanager neither reads nor writes from a rewrite in
+        // place that is under way.
+        const bool leases = grants_leases(folder.path());
         int lost_orientations = 0;
         int lost_sections = 0;
         int damaged_files = 0;
@@ -898,22 +1109,13 @@ TEST(TanagerOnWinIni, ConcurrentWritersLoseNoChange) {
                                 : write_without_lock(path, section, writer);
                         std::_Exit(written ? 0 : 1);
                     }
-                    call_record record;
-                    model_windows windows{record};
-                    windows.answers = {IDYES};
-                    platform services{profile, windows};
-                    char program[] = "tanager";
-                    char* argv[] = {program, nullptr};
-                    char* envp[] = {nullptr};
-                    const int status = tanager_main(services, 1, argv, envp);
                     // A tanager that read a partly written file may find no
                     // orientation, say so and write nothing, or find an entry
                     // cut short and end in "Program Aborted" (status 3).
-                    const bool said_undetermined = std::any_of(
-                        record.lines().begin(), record.lines().end(), [](const std::string& line) {
-                            return line.find("Can't determine") != std::string::npos;
-                        });
-                    std::_Exit(status != 0 ? status : said_undetermined ? undetermined_status : 0);
+                    const tanager_run run = run_tanager_answering_yes(profile);
+                    std::_Exit(run.status != 0         ? run.status
+                               : run.said_undetermined ? undetermined_status
+                                                       : 0);
                 }
             }
             close(start[0]);
@@ -922,8 +1124,9 @@ TEST(TanagerOnWinIni, ConcurrentWritersLoseNoChange) {
                 int status = 0;
                 waitpid(child, &status, 0);
                 const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                const bool partly_read = code == undetermined_status ||
-                                         (code == 3 && writer == third_writer::rewriting_in_place);
+                const bool partly_read =
+                    code == undetermined_status ||
+                    (code == 3 && writer == third_writer::rewriting_in_place && !leases);
                 EXPECT_TRUE(code == 0 || partly_read) << "round " << round << ": " << status;
                 partly_written_reads += partly_read ? 1 : 0;
             }
@@ -946,13 +1149,233 @@ TEST(TanagerOnWinIni, ConcurrentWritersLoseNoChange) {
             "partly written file\n",
             name_of(writer), rounds, lost_sections, lost_orientations, damaged_files,
             partly_written_reads, 2 * rounds);
-        if (writer != third_writer::rewriting_in_place) {
+        const bool in_place = writer == third_writer::rewriting_in_place;
+        if (!in_place || leases) {
             EXPECT_EQ(lost_sections, 0);
             EXPECT_EQ(damaged_files, 0);
         }
-        if (writer == third_writer::locking) {
+        if (writer == third_writer::locking || (in_place && leases)) {
             EXPECT_EQ(lost_orientations, 0);
+            EXPECT_EQ(partly_written_reads, 0);
         }
+        EXPECT_EQ(folder_listing(folder.path()), "win.ini ");
+    }
+}
+
+// A profile that stands for a file system without leases, on the real clock.
+class without_leases : public win_ini_profile {
+public:
+    using win_ini_profile::win_ini_profile;
+
+protected:
+    int lease(int descriptor, int command, int type) override {
+        if (command == F_SETLEASE && type == F_RDLCK) {
+            errno = EINVAL;
+            return -1;
+        }
+        return win_ini_profile::lease(descriptor, command, type);
+    }
+};
+
+// Waits for the child `child` for at most `limit`, then kills it: its wait
+// status, or -1 when it had to be killed.
+int wait_at_most(pid_t child, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child) {
+            return status;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return -1;
+        }
+        pollfd none{-1, 0, 0};
+        poll(&none, 0, 1);
+    }
+}
+
+// Another program stops in the middle of its rewrite in place, after half of
+// the sections, and goes on only once tanager has paused; it stops before
+// tanager's reads, or between tanager's question and its write. tanager
+// takes no text from the half, with a lease (the other program holds the
+// file open for writing) or without one (the half has not stood still for
+// the settling time): it reads the whole file, and writes a file made from
+// the whole.
+TEST(TanagerOnWinIni, WaitsForAWriterStalledInTheMiddleOfItsRewrite) {
+    struct row {
+        const char* name;
+        bool leases;
+        bool before_the_write;  // else before the reads
+    };
+    const row rows[] = {
+        {"before the reads, with leases", true, false},
+        {"before the write, with leases", true, true},
+        {"before the reads, without leases", false, false},
+        {"before the write, without leases", false, true},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        temporary_folder folder;
+        const std::string path = folder.path() + "/win.ini";
+        if (r.leases && !grants_leases(folder.path())) {
+            std::printf("[ skipped  ] %s grants no leases\n", folder.path().c_str());
+            continue;
+        }
+        const std::string original = large_win_ini();
+        const std::string added = "\r\n[writer]\r\nk=v\r\n";
+        write_file(path, original);
+        int start[2];
+        int halfway[2];
+        int go[2];
+        ASSERT_EQ(pipe(start), 0);
+        ASSERT_EQ(pipe(halfway), 0);
+        ASSERT_EQ(pipe(go), 0);
+        const pid_t writer = fork();
+        if (writer == 0) {
+            close(start[1]);
+            close(halfway[0]);
+            close(go[1]);
+            char byte = 0;
+            if (read(start[0], &byte, 1) != 1) {
+                std::_Exit(1);
+            }
+            const bool written = rewrite_in_place(path, added, [&] {
+                (void)!write(halfway[1], &byte, 1);
+                (void)!read(go[0], &byte, 1);
+            });
+            std::_Exit(written ? 0 : 1);
+        }
+        close(start[0]);
+        close(halfway[1]);
+        close(go[0]);
+
+        // Starts the writer and waits until it has stopped halfway; lets it
+        // go on at tanager's first pause, and waits until it has closed the
+        // file and ended.
+        class stalls_the_writer : public on_own_clock {
+        public:
+            stalls_the_writer(std::string file_path, bool with_leases, int starting, int stopped,
+                              int going_on)
+                : on_own_clock(std::move(file_path), with_leases),
+                  start_fd(starting),
+                  halfway_fd(stopped),
+                  go_fd(going_on) {}
+            bool before_the_write = false;
+
+            bool start_the_writer() {
+                char byte = 's';
+                started = write(start_fd, &byte, 1) == 1 && read(halfway_fd, &byte, 1) == 1;
+                return started;
+            }
+            int write_profile_string(const char* section, const char* key,
+                                     const char* value) override {
+                if (before_the_write && !start_the_writer()) {
+                    return 0;
+                }
+                return on_own_clock::write_profile_string(section, key, value);
+            }
+
+        protected:
+            void after_pause() override {
+                if (started && go_fd >= 0) {
+                    char byte = 'g';
+                    (void)!write(go_fd, &byte, 1);
+                    while (read(halfway_fd, &byte, 1) > 0) {
+                    }
+                    go_fd = -1;
+                }
+            }
+
+        private:
+            int start_fd;
+            int halfway_fd;
+            int go_fd;
+            bool started = false;
+        } profile(path, r.leases, start[1], halfway[0], go[1]);
+        profile.before_the_write = r.before_the_write;
+        if (!r.before_the_write) {
+            ASSERT_TRUE(profile.start_the_writer());
+        }
+        const child_result result = in_child([&] {
+            const tanager_run run = run_tanager_answering_yes(profile);
+            return std::to_string(run.status) + " " + std::to_string(profile.pauses.size());
+        });
+        // Whatever happened, the writer goes on (its reads end) and ends.
+        close(start[1]);
+        close(go[1]);
+        close(halfway[0]);
+        EXPECT_EQ(wait_at_most(writer, std::chrono::seconds(10)), 0);
+        EXPECT_TRUE(result.ended);
+        EXPECT_THAT(result.answer, ::testing::MatchesRegex("0 [1-9][0-9]*"));
+        EXPECT_EQ(read_file(path), portrait(original + added));
+        EXPECT_EQ(folder_listing(folder.path()), "win.ini ");
+    }
+}
+
+// The same writer and tanager, round after round, the writer stopping in
+// the middle of its rewrite for 0 to 100 ms and tanager starting at that
+// moment, each in a child with a time limit. Nothing is lost, and no tanager
+// gives up. TANAGER_STALLED_ROUNDS asks for more rounds, for measuring.
+TEST(TanagerOnWinIni, LosesNothingToAWriterThatStallsInTheMiddleOfItsRewrite) {
+    const char* asked_rounds = std::getenv("TANAGER_STALLED_ROUNDS");
+    const int rounds = std::max(12, asked_rounds != nullptr ? std::atoi(asked_rounds) : 0);
+    const int stalls_ms[] = {0, 1, 3, 10, 30, 100};
+    const std::string original = large_win_ini();
+    for (const bool leases : {true, false}) {
+        SCOPED_TRACE(leases ? "with leases" : "without leases");
+        temporary_folder folder;
+        const std::string path = folder.path() + "/win.ini";
+        if (leases && !grants_leases(folder.path())) {
+            std::printf("[ skipped  ] %s grants no leases\n", folder.path().c_str());
+            continue;
+        }
+        int lost = 0;
+        int given_up = 0;
+        int stuck = 0;
+        for (int round = 0; round < rounds; ++round) {
+            write_file(path, original);
+            const std::string added = "\r\n[writer " + std::to_string(round) + "]\r\nk=v\r\n";
+            const int stall_ms = stalls_ms[round % std::size(stalls_ms)];
+            int halfway[2];
+            ASSERT_EQ(pipe(halfway), 0);
+            const pid_t writer = fork();
+            if (writer == 0) {
+                close(halfway[0]);
+                const bool written = rewrite_in_place(path, added, [&] {
+                    close(halfway[1]);
+                    pollfd none{-1, 0, 0};
+                    poll(&none, 0, stall_ms);
+                });
+                std::_Exit(written ? 0 : 1);
+            }
+            close(halfway[1]);
+            const pid_t tanager = fork();
+            if (tanager == 0) {
+                char byte = 0;
+                (void)!read(halfway[0], &byte, 1);
+                std::unique_ptr<win_ini_profile> profile =
+                    leases ? std::make_unique<win_ini_profile>(path)
+                           : std::make_unique<without_leases>(path);
+                std::_Exit(run_tanager_answering_yes(*profile).status);
+            }
+            close(halfway[0]);
+            const int tanager_status = wait_at_most(tanager, std::chrono::seconds(20));
+            const int writer_status = wait_at_most(writer, std::chrono::seconds(20));
+            stuck += tanager_status == -1 || writer_status == -1 ? 1 : 0;
+            given_up += WIFEXITED(tanager_status) && WEXITSTATUS(tanager_status) == 3 ? 1 : 0;
+            EXPECT_EQ(writer_status, 0) << "round " << round;
+            EXPECT_EQ(tanager_status, 0) << "round " << round;
+            const std::string after = read_file(path).value_or("");
+            lost += after != portrait(original + added) ? 1 : 0;
+            EXPECT_EQ(after.size(), portrait(original + added).size()) << "round " << round;
+        }
+        std::printf(
+            "[ figures  ] %s: of %d rounds, %d lost a part of the file, %d tanagers gave up, "
+            "%d ran out of time\n",
+            leases ? "with leases" : "without leases", rounds, lost, given_up, stuck);
+        EXPECT_EQ(lost, 0);
         EXPECT_EQ(folder_listing(folder.path()), "win.ini ");
     }
 }
