@@ -641,13 +641,25 @@ TEST(WinIniProfile, WritesThroughASymbolicLinkButNotADanglingOne) {
     EXPECT_EQ(folder_listing(folder.path()), "dangling.ini elsewhere win.ini ");
 }
 
-// A profile whose pauses pass at once, on a clock of its own that they move
-// on, and which can stand for a file system that grants no leases.
+// A profile whose pauses pass at once, on a clock of its own that stands
+// still but for them, and which can stand for a file system that grants no
+// leases.
 class on_own_clock : public win_ini_profile {
 public:
     explicit on_own_clock(std::string file_path, bool with_leases = true)
-        : win_ini_profile(std::move(file_path)), leases(with_leases) {}
+        : win_ini_profile(file_path), file(std::move(file_path)), leases(with_leases) {}
     std::vector<std::chrono::milliseconds> pauses;
+
+    // Sets the clock to the file's change time, as if it had just changed.
+    void set_clock_to_the_change() {
+        struct stat status {};
+        stat(file.c_str(), &status);
+        start = std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::seconds(status.st_ctim.tv_sec) +
+                std::chrono::nanoseconds(status.st_ctim.tv_nsec)));
+        ahead = std::chrono::milliseconds(0);
+    }
 
 protected:
     void pause(std::chrono::milliseconds duration) override {
@@ -656,9 +668,7 @@ protected:
         after_pause();
     }
     virtual void after_pause() {}
-    std::chrono::system_clock::time_point now() override {
-        return std::chrono::system_clock::now() + ahead;
-    }
+    std::chrono::system_clock::time_point now() override { return start + ahead; }
     int lease(int descriptor, int command, int type) override {
         if (!leases && command == F_SETLEASE && type == F_RDLCK) {
             errno = EINVAL;
@@ -668,7 +678,9 @@ protected:
     }
 
 private:
+    std::string file;
     bool leases;
+    std::chrono::system_clock::time_point start = std::chrono::system_clock::now();
     std::chrono::milliseconds ahead{0};
 };
 
@@ -1267,6 +1279,8 @@ TEST(TanagerOnWinIni, WaitsForAWriterStalledInTheMiddleOfItsRewrite) {
             bool start_the_writer() {
                 char byte = 's';
                 started = write(start_fd, &byte, 1) == 1 && read(halfway_fd, &byte, 1) == 1;
+                // However long it took to get here, the half is fresh.
+                set_clock_to_the_change();
                 return started;
             }
             int write_profile_string(const char* section, const char* key,
