@@ -1394,6 +1394,41 @@ TEST(TanagerOnWinIni, LosesNothingToAWriterThatStallsInTheMiddleOfItsRewrite) {
     }
 }
 
+// A file that another program keeps open for writing is never taken: a read
+// waits for it and then reads what is there, and a write gives up with the
+// file unchanged, each once its pauses would pass its patience.
+TEST(WinIniProfile, GivesUpOnAFileKeptOpenForWriting) {
+    temporary_folder folder;
+    if (!grants_leases(folder.path())) {
+        GTEST_SKIP() << folder.path() << " grants no leases";
+    }
+    const std::string path = folder.path() + "/win.ini";
+    write_file(path, "[p]\norientation=2\n");
+    const int held = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    on_own_clock profile(path);
+    const auto waited_all = [&] {
+        std::chrono::milliseconds waited{0};
+        for (const std::chrono::milliseconds pause : profile.pauses) {
+            waited += pause;
+        }
+        profile.pauses.clear();
+        return waited <= win_ini_profile::write_patience &&
+               waited + win_ini_profile::longest_pause > win_ini_profile::write_patience;
+    };
+    EXPECT_EQ(read_value(profile, "p", "orientation"), "2");
+    EXPECT_TRUE(waited_all());
+    EXPECT_EQ(profile.write_profile_string("p", "orientation", "1"), 0);
+    EXPECT_TRUE(waited_all());
+    EXPECT_EQ(read_file(path), "[p]\norientation=2\n");
+    EXPECT_EQ(folder_listing(folder.path()), "win.ini ");
+
+    close(held);
+    EXPECT_NE(profile.write_profile_string("p", "orientation", "1"), 0);
+    EXPECT_TRUE(profile.pauses.empty());
+    EXPECT_EQ(read_file(path), "[p]\norientation=1\n");
+}
+
 }  // namespace
 }  // namespace tanager
 
