@@ -9,14 +9,11 @@ ShortString::ShortString(std::string_view text) : bytes_{} {
 }
 
 ShortString ShortString::FromCString(const char* text, std::size_t maxLength) {
-    const std::size_t limit = std::min(maxLength, MaxLength);
-    std::size_t length = 0;
-    while (length < limit && text[length] != '\0') {
-        ++length;
-    }
+    // The text's length up to its NUL, never counting past the limit.
+    const std::size_t length = strnlen(text, std::min(maxLength, MaxLength));
     ShortString read{Unfilled{}};
     read.SetLength(length);
-    std::copy_n(text, length, read.bytes_.data() + 1);
+    std::memcpy(read.bytes_.data() + 1, text, length);
     return read;
 }
 

@@ -314,9 +314,9 @@ const char* const seven[] = {"##:## {a,p}m",
                              "[+,-]*#[.*#]",
                              "#[#][#].#[#][#].#[#][#].#[#][#]"};
 
-// The share of pictures the compiler serves, and of those it runs as an
-// automaton: the benchmarks' seven and 500 random well-formed pictures (the
-// differential test's generator, seed 18).
+// The share of pictures the compiler serves, and of those it runs as a
+// position table and as an automaton: the benchmarks' seven and 500
+// random well-formed pictures (the differential test's generator, seed 18).
 void PictureCompiledShare(benchmark::State& state) {
     RandomPicturePairs generator(18);
     std::vector<std::string> random;
@@ -335,24 +335,29 @@ void PictureCompiledShare(benchmark::State& state) {
             randomCompiled += PictureValidator(ShortString(picture), true).Compiled() ? 1 : 0;
         }
     }
-    // Of those, the ones the program runs as an automaton.
-    auto flattened = [](const char* picture) {
-        return PictureValidator(ShortString(picture), true).Form() == PictureEngine::Form::Automaton
-                   ? 1.0
-                   : 0.0;
+    // Of those, the ones run as a position table and as an automaton.
+    auto share = [](const std::string& picture, PictureEngine::Form form) {
+        return PictureValidator(ShortString(picture), true).Form() == form ? 1.0 : 0.0;
     };
-    double sevenFlattened = 0;
-    double randomFlattened = 0;
+    double sevenTables = 0;
+    double sevenAutomata = 0;
+    double randomTables = 0;
+    double randomAutomata = 0;
     for (const char* picture : seven) {
-        sevenFlattened += flattened(picture);
+        sevenTables += share(picture, PictureEngine::Form::PositionTable);
+        sevenAutomata += share(picture, PictureEngine::Form::Automaton);
     }
     for (const std::string& picture : random) {
-        randomFlattened += flattened(picture.c_str());
+        randomTables += share(picture, PictureEngine::Form::PositionTable);
+        randomAutomata += share(picture, PictureEngine::Form::Automaton);
     }
+    const auto randomCount = static_cast<double>(random.size());
     state.counters["seven_compiled"] = sevenCompiled / std::size(seven);
-    state.counters["random_compiled"] = randomCompiled / static_cast<double>(random.size());
-    state.counters["seven_automata"] = sevenFlattened / std::size(seven);
-    state.counters["random_automata"] = randomFlattened / static_cast<double>(random.size());
+    state.counters["random_compiled"] = randomCompiled / randomCount;
+    state.counters["seven_tables"] = sevenTables / std::size(seven);
+    state.counters["seven_automata"] = sevenAutomata / std::size(seven);
+    state.counters["random_tables"] = randomTables / randomCount;
+    state.counters["random_automata"] = randomAutomata / randomCount;
 }
 BENCHMARK(PictureCompiledShare)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -380,8 +385,8 @@ void PictureConstructionUpTo40(benchmark::State& state) {
     std::vector<std::string> pictures(std::begin(seven), std::end(seven));
     pictures.insert(pictures.end(),
                     {std::string(20, '{') + std::string(20, '}'),
-                     std::string(20, '[') + std::string(20, ']'), ReReading(4).substr(0, 40),
-                     chain, letters, optionalLiterals, literals, "[" + letters + "]" + letters});
+                     std::string(20, '[') + std::string(20, ']'), ReReading(4).substr(0, 40), chain,
+                     letters, optionalLiterals, literals, "[" + letters + "]" + letters});
     RandomPicturePairs generator(18);
     for (int k = 0; k < 500; ++k) {
         pictures.push_back(generator.NextWellFormed().picture.substr(0, 40));

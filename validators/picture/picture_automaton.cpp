@@ -146,6 +146,7 @@ public:
         automaton_.endResult_ = std::move(results);
         automaton_.endStop_ = std::move(stops);
         MakeFills();
+        MakePairs();
         return true;
     }
 
@@ -214,12 +215,48 @@ private:
         }
     }
 
+    // Two characters a step: for each state and each pair of classes the
+    // state two transitions on, with what both store, where neither ends
+    // the match (those pairs go one character at a time, as the single
+    // transitions say). Made only where the pairs stay few.
+    void MakePairs() {
+        PictureAutomaton& a = automaton_;
+        const std::size_t width = std::size_t{1} << a.classShift_;
+        const std::size_t states = a.endResult_.size();
+        const std::size_t pairWidth = width * width;
+        if (states * pairWidth > MaxPairs) {
+            return;
+        }
+        a.pairs_.assign(states * pairWidth, PictureAutomaton::PairStop);
+        const auto classes = static_cast<std::size_t>(classes_);
+        for (std::size_t state = 0; state < states; ++state) {
+            for (std::size_t first = 0; first < classes; ++first) {
+                const std::uint32_t one = a.transitions_[state * width + first];
+                const std::uint32_t middle = one & 0xFFFF;
+                if (middle >= PictureAutomaton::LeftoverRow) {
+                    continue;
+                }
+                for (std::size_t second = 0; second < classes; ++second) {
+                    const std::uint32_t two = a.transitions_[middle + second];
+                    const std::uint32_t next = two & 0xFFFF;
+                    if (next >= PictureAutomaton::LeftoverRow) {
+                        continue;
+                    }
+                    a.pairs_[state * pairWidth + first * width + second] =
+                        (std::uint64_t{next >> a.classShift_} * pairWidth) |
+                        (std::uint64_t{one >> 16} << 16) | (std::uint64_t{two >> 16} << 32);
+                }
+            }
+        }
+    }
+
     // Beyond these (a long counted repetition, many different literals)
     // the automaton would cost more to make than it saves, and the tree
     // serves: making it stays within a few microseconds.
     static constexpr std::size_t MaxStates = 64;
     static constexpr std::size_t MaxClasses = 12;
     static constexpr std::size_t MaxTransitions = 128;
+    static constexpr std::size_t MaxPairs = 1024;
 
     // A point between two characters. inner < 0 outside a group; pass
     // counts the passes of a counted repetition done, starred that a
@@ -578,7 +615,30 @@ PictureResult PictureAutomaton::Run(char* text, int length, std::uint32_t& state
     const std::uint32_t* const transitions = transitions_.data();
     const std::uint8_t* const classOf = classOf_.data();
     std::uint32_t row = 0;
-    for (int j = 1; j <= length; ++j) {
+    int j = 1;
+    if (!pairs_.empty()) {
+        // Two characters a step while neither ends the match; the step that
+        // would goes on one character at a time below.
+        const std::uint64_t* const pairs = pairs_.data();
+        const unsigned shift = classShift_;
+        std::uint64_t pairRow = 0;
+        for (; j < length; j += 2) {
+            const auto c1 = static_cast<unsigned char>(text[j]);
+            const auto c2 = static_cast<unsigned char>(text[j + 1]);
+            const std::uint64_t pair =
+                pairs[pairRow + (std::uint64_t{classOf[c1]} << shift) + classOf[c2]];
+            if ((pair & 0xFFFF) == PairStop) {
+                break;
+            }
+            if constexpr (Writes) {
+                text[j] = static_cast<char>((c1 & (pair >> 16)) | (pair >> 24));
+                text[j + 1] = static_cast<char>((c2 & (pair >> 32)) | (pair >> 40));
+            }
+            pairRow = pair & 0xFFFF;
+        }
+        row = static_cast<std::uint32_t>(pairRow >> shift);
+    }
+    for (; j <= length; ++j) {
         const auto c = static_cast<unsigned char>(text[j]);
         const std::uint32_t transition = transitions[row + classOf[c]];
         row = transition & 0xFFFF;

@@ -45,6 +45,8 @@ public:
     // (c & bits 16-23) | bits 24-31.
     static constexpr std::uint32_t MismatchRow = 0xFFFF;
     static constexpr std::uint32_t LeftoverRow = 0xFFFE;
+    // A pair of characters (pairs_) whose transitions do not both go on.
+    static constexpr std::uint64_t PairStop = 0xFFFF;
 
 private:
     // The run over text[1] to text[length]: the answer of the state it
@@ -76,6 +78,12 @@ private:
     };
     std::vector<Fill> fills_;
     std::string fillCharacters_;
+    // Two characters a step, where made: for the state s and the classes
+    // k1 and k2 of two characters, pairs_[s * w * w + k1 * w + k2] (w the
+    // row's width) holds the next state's index times w * w in its low 16
+    // bits (PairStop where the first or the second transition ends the
+    // match), and in bits 16-31 and 32-47 what each transition stores.
+    std::vector<std::uint64_t> pairs_;
 
     friend class PictureAutomatonBuilder;
 };

@@ -214,25 +214,28 @@ PictureResult PicturePositionTable::MatchWhole(ShortString& text, bool fill) con
 }
 
 PictureResult PicturePositionTable::MatchWithoutWriting(const char* text, int length) const {
+    // Where nothing is written, which character is refused does not
+    // matter: the look-ups are combined without a branch between them (a
+    // refused character's entry is negative).
     const std::int16_t* const* const tables = tables_.data();
     const int fixed = std::min(length, positions_);
+    int combined = 0;
     for (int j = 1; j <= fixed; ++j) {
-        if (tables[j][static_cast<unsigned char>(text[j])] < 0) {
-            return PictureResult::Mismatch;
-        }
+        combined |= tables[j][static_cast<unsigned char>(text[j])];
     }
     if (length > positions_) {
         if (tail_ == nullptr) {
             return PictureResult::Mismatch;
         }
         for (int j = positions_ + 1; j <= length; ++j) {
-            if (tail_[static_cast<unsigned char>(text[j])] < 0) {
-                return PictureResult::Mismatch;
-            }
+            combined |= tail_[static_cast<unsigned char>(text[j])];
         }
-        return PictureResult::Complete;
     }
-    return ends_[static_cast<std::size_t>(length)].result;
+    if (combined < 0) {
+        return PictureResult::Mismatch;
+    }
+    return length > positions_ ? PictureResult::Complete
+                               : ends_[static_cast<std::size_t>(length)].result;
 }
 
 bool PicturePositionTable::MatchesCompletely(const ShortString& text) const {
