@@ -30,9 +30,10 @@ check() {
 
 check "the run's prefix (${WINEPREFIX:-$root/build/windows/wine})"
 
-# A new prefix, with a server of its own that is stopped at the end. Wine's
-# background programs start first, away from the probe's output, which they
-# would otherwise hold open until the server ends.
+# A new prefix, with a server of its own that is stopped at the end, when
+# the prefix (1.3 GB) is removed too. Wine's background programs start
+# first, away from the probe's output, which they would otherwise hold open
+# until the server ends.
 new=$work/wine
 (
     failures=0
@@ -40,7 +41,7 @@ new=$work/wine
     [ -d "$new" ] && { wineserver -k >/dev/null 2>&1 || true; }
     rm -rf "$new"
     mkdir -p "$work"
-    trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+    trap 'wineserver -k >/dev/null 2>&1; wineserver -w >/dev/null 2>&1; rm -rf "$new"' EXIT
     "$root/scripts/wine-run" cmd /c exit >/dev/null 2>&1
     wineserver -w
     wineserver -p
