@@ -45,12 +45,12 @@ public:
     // Reads the file anew on each call, by the rules of win_ini_text.h, and
     // like a write takes no text that another program is still writing
     // (see write_profile_string); when the file stays busy for all of
-    // write_patience, it reads what is there. Only
-    // a regular file of at most largest_profile_file bytes is read, and it is
-    // opened so that the open cannot wait; a file that does not exist or
-    // cannot be read (a folder, FIFO, socket or device, a link loop, a file
-    // without read permission or a larger one) has no sections, so every read
-    // gives the default. A file that is too large is named on standard error,
+    // write_patience, it reads what is there. Only a regular file of at
+    // most largest_profile_file bytes is read, and it is opened so that the
+    // open cannot wait; a file that does not exist or cannot be read (a
+    // folder, FIFO, socket or device, a link loop, a file without read
+    // permission or a larger one) has no sections, so every read gives the
+    // default. A file that is too large is named on standard error,
     // once. The section named exactly "windows" (in any case) comes from the
     // registry's key Software\Microsoft\Windows NT\CurrentVersion\Windows
     // when the prefix has one, that is when anything at all stands at the
@@ -110,7 +110,8 @@ public:
     // above the longest pause measured in the middle of another program's
     // rewrite on a loaded machine (12 ms; see docs/tanager-profile.md).
     static constexpr std::chrono::milliseconds settling_time{250};
-    // The pauses between a write's attempts, and how long it waits in all.
+    // The pauses between the attempts of a read or a write, and how long
+    // each waits in all.
     static constexpr std::chrono::milliseconds first_pause{1};
     static constexpr std::chrono::milliseconds longest_pause{250};
     static constexpr std::chrono::milliseconds write_patience{3000};
@@ -120,7 +121,7 @@ protected:
     // the rename; tests use it to change the file at that moment.
     virtual void before_replacing() {}
 
-    // Waits between two attempts of a write.
+    // Waits between two attempts of a read or a write.
     virtual void pause(std::chrono::milliseconds duration);
 
     // The time of day, to compare with a file's change time.
