@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "curses_include.h"
+#include "palette.h"
 #include "terminal_screen.h"
 #include "windows1252.h"
 
@@ -30,8 +31,24 @@ constexpr int checkBoxMarkWidth = 4;
 constexpr int smallestScale = 8;
 constexpr int largestScale = 16;
 
-// A cell's attributes: ncurses attr_t bits.
+// A cell's attributes: ncurses attr_t bits, colour pair included.
 using Attributes = attr_t;
+using Look = Palette::Look;
+
+Attributes Of(Look look) {
+    return Palette::Of(look);
+}
+
+// What has the keyboard, over the attributes it has otherwise.
+Attributes Focused(Attributes attributes) {
+    return Palette::InColour() ? Of(Look::Focus) : attributes | A_REVERSE;
+}
+
+// An edit control's cells, with the attributes of an enabled or disabled
+// control.
+Attributes FieldLook(Attributes attributes) {
+    return Palette::InColour() ? Of(Look::Field) | (attributes & A_DIM) : attributes | A_UNDERLINE;
+}
 
 void PutCell(int row, int column, char32_t codePoint, Attributes attributes) {
     if (row < 0 || column < 0 || row >= LINES || column >= COLS) {
@@ -39,7 +56,8 @@ void PutCell(int row, int column, char32_t codePoint, Attributes attributes) {
     }
     const wchar_t text[2] = {static_cast<wchar_t>(codePoint), L'\0'};
     cchar_t cell;
-    setcchar(&cell, text, attributes, 0, nullptr);
+    setcchar(&cell, text, attributes & ~A_COLOR, static_cast<short>(PAIR_NUMBER(attributes)),
+             nullptr);
     mvadd_wch(row, column, &cell);
 }
 
@@ -147,28 +165,30 @@ void Frame(const Rect& rect, Attributes attributes) {
     PutCell(bottom, right, U'┘', attributes);
 }
 
-// The title row of a window: its caption centred in reverse video, with the
-// close mark at the right when the window has a system menu; the mark stands
-// for the system menu and is drawn out of reverse video while the menu bar
-// has it highlighted.
+// The title row of a window: its caption centred in the caption look, with
+// the close mark at the right when the window has a system menu; the mark
+// stands for the system menu and is drawn in the focus look (bold, out of
+// reverse video, in monochrome) while the menu bar has it highlighted.
 void TitleRow(const Rect& rect, std::string_view caption, bool active, bool closable,
               bool systemMenuHighlighted = false) {
-    const Attributes attributes = A_REVERSE | (active ? A_BOLD : A_NORMAL);
+    const Attributes attributes = Of(Look::Caption) | (active ? A_BOLD : A_NORMAL);
     Fill(rect.y, rect.x, rect.width, attributes);
     const int room = rect.width - 2 - (closable ? static_cast<int>(closeMark.size()) + 1 : 0);
     const int length = std::min(static_cast<int>(caption.size()), std::max(room, 0));
     const int column = rect.x + 1 + std::max(0, (room - length) / 2);
     PutText(rect.y, column, caption, attributes, length);
     if (closable) {
-        PutText(rect.y, rect.x + rect.width - 1 - static_cast<int>(closeMark.size()), closeMark,
-                systemMenuHighlighted ? A_BOLD : attributes, static_cast<int>(closeMark.size()));
+        PutText(
+            rect.y, rect.x + rect.width - 1 - static_cast<int>(closeMark.size()), closeMark,
+            systemMenuHighlighted ? (Palette::InColour() ? Of(Look::Focus) : A_BOLD) : attributes,
+            static_cast<int>(closeMark.size()));
     }
 }
 
 // A window with a caption row on top and a frame on its other three sides.
 void FramedWindow(const Rect& rect, std::string_view caption, bool active, bool closable) {
-    FillRect(rect, A_NORMAL);
-    Frame(rect, A_NORMAL);
+    FillRect(rect, Of(Look::Window));
+    Frame(rect, Of(Look::Window));
     TitleRow(rect, caption, active, closable);
 }
 
@@ -181,7 +201,7 @@ WindowHandle FocusedControl() {
 }
 
 Attributes ControlAttributes(const WindowState& state, bool dialogEnabled) {
-    return state.enabled && dialogEnabled ? A_NORMAL : A_DIM;
+    return Of(Look::Window) | (state.enabled && dialogEnabled ? A_NORMAL : A_DIM);
 }
 
 // The frame of a drop-down whose entries take the rect's cells: its sides and
@@ -195,29 +215,30 @@ void DropDownFrame(const Rect& rect, bool topEdge = false) {
     const int left = rect.x - 1;
     const int right = rect.x + rect.width;
     const int bottom = rect.y + rect.height;
+    const Attributes frame = Of(Look::Window);
     if (topEdge) {
         const int top = rect.y - 1;
-        PutCell(top, left - 1, U' ', A_NORMAL);
-        PutCell(top, left, U'┌', A_NORMAL);
+        PutCell(top, left - 1, U' ', frame);
+        PutCell(top, left, U'┌', frame);
         for (int column = rect.x; column < right; ++column) {
-            PutCell(top, column, U'─', A_NORMAL);
+            PutCell(top, column, U'─', frame);
         }
-        PutCell(top, right, U'┐', A_NORMAL);
-        PutCell(top, right + 1, U' ', A_NORMAL);
+        PutCell(top, right, U'┐', frame);
+        PutCell(top, right + 1, U' ', frame);
     }
     for (int row = rect.y; row <= bottom; ++row) {
-        PutCell(row, left - 1, U' ', A_NORMAL);
-        PutCell(row, right + 1, U' ', A_NORMAL);
+        PutCell(row, left - 1, U' ', frame);
+        PutCell(row, right + 1, U' ', frame);
         if (row < bottom) {
-            PutCell(row, left, U'│', A_NORMAL);
-            PutCell(row, right, U'│', A_NORMAL);
+            PutCell(row, left, U'│', frame);
+            PutCell(row, right, U'│', frame);
         }
     }
-    PutCell(bottom, left, U'└', A_NORMAL);
+    PutCell(bottom, left, U'└', frame);
     for (int column = rect.x; column < right; ++column) {
-        PutCell(bottom, column, U'─', A_NORMAL);
+        PutCell(bottom, column, U'─', frame);
     }
-    PutCell(bottom, right, U'┘', A_NORMAL);
+    PutCell(bottom, right, U'┘', frame);
 }
 
 void DrawMenuBar(WindowHandle window, const WindowState& state) {
@@ -226,11 +247,11 @@ void DrawMenuBar(WindowHandle window, const WindowState& state) {
         return;
     }
     const model::MenuNavigation navigation = model::MenuNavigationOf(window);
-    Fill(state.rect.y + 1, state.rect.x, state.rect.width, A_NORMAL);
+    Fill(state.rect.y + 1, state.rect.x, state.rect.width, Of(Look::Window));
     for (int i = 0; i < static_cast<int>(bar.size()); ++i) {
         const Rect item = model::MenuBarItemRect(window, i);
         const bool selected = navigation.active && navigation.barItem == i;
-        const Attributes attributes = selected ? A_REVERSE : A_NORMAL;
+        const Attributes attributes = selected ? Of(Look::Focus) : Of(Look::Window);
         Fill(item.y, item.x, item.width, attributes);
         PutLabel(item.y, item.x + 1, bar[static_cast<std::size_t>(i)].text, attributes,
                  item.width - 1);
@@ -240,13 +261,13 @@ void DrawMenuBar(WindowHandle window, const WindowState& state) {
         return;
     }
     // The open pop-up drops down from its bar item in a frame closed on
-    // every side, the highlighted item in reverse video.
+    // every side, the highlighted item in the focus look.
     const Rect popup = model::MenuPopupRect(window, navigation.barItem);
     const auto& items = bar[static_cast<std::size_t>(navigation.barItem)].items;
     DropDownFrame(popup, true);
     for (int i = 0; i < popup.height && i < static_cast<int>(items.size()); ++i) {
         const bool highlighted = navigation.popupItem == i;
-        const Attributes attributes = highlighted ? A_REVERSE : A_NORMAL;
+        const Attributes attributes = highlighted ? Of(Look::Focus) : Of(Look::Window);
         Fill(popup.y + i, popup.x, popup.width, attributes);
         PutLabel(popup.y + i, popup.x + 1, items[static_cast<std::size_t>(i)].text, attributes,
                  popup.width - 1);
@@ -254,7 +275,7 @@ void DrawMenuBar(WindowHandle window, const WindowState& state) {
 }
 
 void DrawMainWindow(WindowHandle window, const WindowState& state) {
-    FillRect(state.rect, A_NORMAL);
+    FillRect(state.rect, Of(Look::Screen));
     TitleRow(state.rect, state.text, IsActive(window), (state.style & platform::WS_SYSMENU) != 0,
              model::MenuNavigationOf(window).systemMenu);
     DrawMenuBar(window, state);
@@ -276,13 +297,13 @@ void DrawCheckBox(const WindowState& state, Attributes attributes, bool focused,
     const std::string box = state.check == 1 ? "[X] " : state.check == 2 ? "[-] " : "[ ] ";
     const int drawn = PutText(state.rect.y, state.rect.x, box, attributes, room);
     PutFittedLabel(state.rect.y, state.rect.x + drawn, state.text,
-                   attributes | (focused ? A_REVERSE : A_NORMAL), room - drawn);
+                   focused ? Focused(attributes) : attributes, room - drawn);
 }
 
 // The visible part of the text, from the first character the control shows;
 // a marked edge cell tells that more text lies beyond it.
 void DrawEdit(const WindowState& state, Attributes attributes, bool focused) {
-    const Attributes field = attributes | A_UNDERLINE;
+    const Attributes field = FieldLook(attributes);
     const int width = state.rect.width;
     Fill(state.rect.y, state.rect.x, width, field);
     const auto length = static_cast<unsigned>(state.text.size());
@@ -309,7 +330,7 @@ void DrawEdit(const WindowState& state, Attributes attributes, bool focused) {
 }
 
 // The open list of a combo box: its entries one per row below the box, in a
-// drop-down frame; the highlighted entry in reverse video and the chosen one
+// drop-down frame; the highlighted entry in the focus look and the chosen one
 // marked.
 void DrawDroppedList(const WindowState& state) {
     const Rect& rect = state.rect;
@@ -317,7 +338,7 @@ void DrawDroppedList(const WindowState& state) {
     DropDownFrame({rect.x, rect.y + 1, rect.width, count});
     for (int i = 0; i < count; ++i) {
         const int row = rect.y + 1 + i;
-        const Attributes entry = state.highlighted == i ? A_REVERSE : A_NORMAL;
+        const Attributes entry = state.highlighted == i ? Of(Look::Focus) : Of(Look::Window);
         Fill(row, rect.x, rect.width, entry);
         PutCell(row, rect.x, state.selected == i ? chosenMark : U' ', entry);
         PutText(row, rect.x + 1, state.entries[static_cast<std::size_t>(i)], entry, rect.width - 1);
@@ -332,8 +353,9 @@ void DrawComboBox(const WindowState& state, Attributes attributes, bool focused)
             ? state.entries[static_cast<std::size_t>(state.selected)]
             : std::string();
     PutCell(rect.y, rect.x, U'[', attributes);
-    Fill(rect.y, rect.x + 1, inner, attributes | (focused ? A_REVERSE : A_NORMAL));
-    PutText(rect.y, rect.x + 1, shown, attributes | (focused ? A_REVERSE : A_NORMAL), inner);
+    const Attributes box = focused ? Focused(attributes) : attributes;
+    Fill(rect.y, rect.x + 1, inner, box);
+    PutText(rect.y, rect.x + 1, shown, box, inner);
     PutCell(rect.y, rect.x + 1 + inner, U'v', attributes);
     PutCell(rect.y, rect.x + 2 + inner, U']', attributes);
     if (state.droppedDown) {
@@ -342,12 +364,16 @@ void DrawComboBox(const WindowState& state, Attributes attributes, bool focused)
 }
 
 // A push button's label in brackets, centred on its first row; the focused
-// button shows "< OK >" in reverse video, the others "[ OK ]".
+// button shows "< OK >" in the focus look, bold, the others "[ OK ]".
+int FaceColumn(const Rect& rect, std::string_view label) {
+    return rect.x + std::max(0, (rect.width - (LabelLength(label) + 4)) / 2);
+}
+
 void DrawButtonFace(int row, const Rect& rect, std::string_view label, Attributes attributes,
                     bool focused) {
     const int length = LabelLength(label) + 4;
-    const int column = rect.x + std::max(0, (rect.width - length) / 2);
-    const Attributes face = attributes | (focused ? A_REVERSE | A_BOLD : A_NORMAL);
+    const int column = FaceColumn(rect, label);
+    const Attributes face = focused ? Focused(attributes) | A_BOLD : attributes;
     PutCell(row, column, focused ? U'<' : U'[', face);
     PutCell(row, column + 1, U' ', face);
     const int drawn = PutLabel(row, column + 2, label, face, std::max(0, length - 4));
@@ -431,12 +457,23 @@ std::string_view IconMark(unsigned style) {
     }
 }
 
+const char* ButtonLabel(int answer) {
+    return answer == platform::IDOK       ? "OK"
+           : answer == platform::IDCANCEL ? "Cancel"
+           : answer == platform::IDYES    ? "Yes"
+           : answer == platform::IDNO     ? "No"
+           : answer == 3                  ? "Abort"
+           : answer == 4                  ? "Retry"
+           : answer == 5                  ? "Ignore"
+                                          : "?";
+}
+
 void DrawMessageBox(WindowHandle box, const WindowState& state) {
     const Rect& rect = state.rect;
     FramedWindow(rect, state.text, IsActive(box), false);
     const int room = std::max(0, rect.width - 4);
     const std::string_view icon = IconMark(state.boxStyle);
-    PutText(rect.y + 1, rect.x + 2, icon, A_BOLD, room);
+    PutText(rect.y + 1, rect.x + 2, icon, Of(Look::Mark), room);
     const std::string& text = state.boxText;
     int row = rect.y + 2;
     std::size_t start = 0;
@@ -449,29 +486,22 @@ void DrawMessageBox(WindowHandle box, const WindowState& state) {
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
-        PutText(row, rect.x + 2, line, A_NORMAL, room);
+        PutText(row, rect.x + 2, line, Of(Look::Window), room);
         ++row;
         start = end + 1;
     }
     for (int i = 0; i < static_cast<int>(state.buttons.size()); ++i) {
         const Rect button = model::MessageBoxButtonRect(box, i);
         const int answer = state.buttons[static_cast<std::size_t>(i)];
-        const char* label = answer == platform::IDOK       ? "OK"
-                            : answer == platform::IDCANCEL ? "Cancel"
-                            : answer == platform::IDYES    ? "Yes"
-                            : answer == platform::IDNO     ? "No"
-                            : answer == 3                  ? "Abort"
-                            : answer == 4                  ? "Retry"
-                            : answer == 5                  ? "Ignore"
-                                                           : "?";
-        DrawButtonFace(button.y, button, label, A_NORMAL, state.focusedButton == i);
+        DrawButtonFace(button.y, button, ButtonLabel(answer), Of(Look::Window),
+                       state.focusedButton == i);
     }
 }
 
 void DrawKeyLine() {
     const int row = LINES - 1;
-    Fill(row, 0, COLS, A_REVERSE);
-    PutText(row, 0, Renderer::KeyLine(COLS), A_REVERSE, COLS);
+    Fill(row, 0, COLS, Of(Look::KeyLine));
+    PutText(row, 0, Renderer::KeyLine(COLS), Of(Look::KeyLine), COLS);
 }
 
 // The keys that apply where the keyboard's input goes now, most useful first.
@@ -556,17 +586,82 @@ void DrawTooSmall() {
     }
 }
 
-// Places the terminal's cursor at the caret of the focused edit field of
-// the active window; hides it otherwise.
-void PlaceCursor() {
+struct Cell {
+    int column = 0;
+    int row = 0;
+};
+
+// Where what has the keyboard stands: the caret of an edit field, the mark
+// of a check box, the first letter of a button's label, the text of a combo
+// box or its highlighted entry, the highlighted item of a menu, the close
+// mark while it stands for the highlighted system menu. None while nothing
+// in the active window has the keyboard.
+std::optional<Cell> KeyboardCell() {
+    const WindowHandle active = model::ActiveWindow();
+    const std::optional<WindowState> window = model::StateOf(active);
+    if (!window) {
+        return std::nullopt;
+    }
+    if (window->kind == WindowKind::TopLevel) {
+        const model::MenuNavigation menu = model::MenuNavigationOf(active);
+        if (menu.active && menu.barItem >= 0) {
+            const Rect item = model::MenuBarItemRect(active, menu.barItem);
+            if (menu.popupOpen && menu.popupItem >= 0) {
+                const Rect popup = model::MenuPopupRect(active, menu.barItem);
+                return Cell{popup.x + 1, popup.y + menu.popupItem};
+            }
+            return Cell{item.x + 1, item.y};
+        }
+        if (menu.active && menu.systemMenu) {
+            return Cell{
+                window->rect.x + window->rect.width - 1 - static_cast<int>(closeMark.size()) + 1,
+                window->rect.y};
+        }
+        return std::nullopt;
+    }
+    if (window->kind == WindowKind::MessageBox) {
+        if (window->focusedButton < 0 ||
+            window->focusedButton >= static_cast<int>(window->buttons.size())) {
+            return std::nullopt;
+        }
+        const Rect button = model::MessageBoxButtonRect(active, window->focusedButton);
+        const char* label =
+            ButtonLabel(window->buttons[static_cast<std::size_t>(window->focusedButton)]);
+        return Cell{FaceColumn(button, label) + 2, button.y};
+    }
     const WindowHandle focus = FocusedControl();
     const std::optional<WindowState> state = model::StateOf(focus);
-    if (state && state->kind == WindowKind::Edit && state->enabled &&
-        platform::GetParent(focus) == model::ActiveWindow()) {
-        const int offset =
-            std::min(static_cast<int>(state->caret) - static_cast<int>(state->firstVisible),
-                     state->rect.width - 1);
-        move(state->rect.y, state->rect.x + std::max(0, offset));
+    if (!state || !state->enabled || platform::GetParent(focus) != active) {
+        return std::nullopt;
+    }
+    const Rect& rect = state->rect;
+    switch (state->kind) {
+        case WindowKind::Edit: {
+            const int offset =
+                std::min(static_cast<int>(state->caret) - static_cast<int>(state->firstVisible),
+                         rect.width - 1);
+            return Cell{rect.x + std::max(0, offset), rect.y};
+        }
+        case WindowKind::CheckBox:
+            return Cell{rect.x + 1, rect.y};
+        case WindowKind::Button:
+            return Cell{FaceColumn(rect, state->text) + 2, rect.y};
+        case WindowKind::ComboBox:
+            if (state->droppedDown && state->highlighted >= 0) {
+                return Cell{rect.x + 1, rect.y + 1 + state->highlighted};
+            }
+            return Cell{rect.x + 1, rect.y};
+        default:
+            return std::nullopt;
+    }
+}
+
+// Shows the terminal's cursor where the keyboard's input goes, so that a
+// screen reader or magnifier that follows the cursor follows the focus;
+// hides it while nothing has the keyboard.
+void PlaceCursor() {
+    if (const std::optional<Cell> cell = KeyboardCell()) {
+        move(cell->row, cell->column);
         curs_set(1);
         return;
     }

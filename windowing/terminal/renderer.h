@@ -23,10 +23,14 @@ public:
     // Any width from the smallest allowed terminal's holds closeKeys.
     static std::string KeyLine(int columns);
 
-    // Redraws the whole terminal from the model and places the terminal's
-    // cursor at the caret of the focused edit field (hidden otherwise). On a
-    // terminal that is too small it shows only a notice saying so. Does
-    // nothing while the terminal is not in full-screen mode.
+    // Redraws the whole terminal from the model, in the looks of Palette,
+    // and shows the terminal's cursor where the keyboard's input goes: the
+    // caret of the focused edit field, the mark of a focused check box, the
+    // first letter of a focused button's label (a message box's too), a
+    // combo box's text or highlighted entry, a menu's highlighted item;
+    // hidden while nothing has the keyboard. On a terminal that is too small
+    // it shows only a notice saying so. Does nothing while the terminal is
+    // not in full-screen mode.
     static void Draw();
 
     // The cells that a static text or a check box of a dialog may draw its

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "curses_include.h"
+#include "palette.h"
 // The terminal description; its capability macros named like this file's
 // own variables are not needed.
 #include <term.h>
@@ -202,6 +203,7 @@ bool TerminalScreen::Start() {
     // kestrel ignores instead of throwing them away itself.
     mousemask(ALL_MOUSE_EVENTS, nullptr);
     mouseinterval(0);
+    Palette::Start();
     curs_set(0);
     WriteToTerminal(bracketedPasteOn);
     PrepareLeaveSequence();

@@ -41,7 +41,7 @@ cursor_is() { [ "$(cursor)" = "$1" ]; }
 # process number, its standard error and, once its line is shown, its status;
 # the pane then stays until this script ends.
 start_session() {
-    local columns=$1 rows=$2 term=${3:-xterm-256color}
+    local columns=$1 rows=$2 term=${3:-xterm-256color} environment=${4:-}
     end_session
     cat >"$work/run.sh" <<SCRIPT
 ulimit -c 0
@@ -55,7 +55,7 @@ exec tail --pid=$$ -f /dev/null
 SCRIPT
     rm -f "$work/status" "$work/pid" "$work/stty.before" "$work/stty.after"
     tmux_ new-session -d -s kestrel -x "$columns" -y "$rows" \
-        "env TERM=$term LANG=C.UTF-8 bash $work/run.sh"
+        "env TERM=$term LANG=C.UTF-8 $environment bash $work/run.sh"
 }
 
 # Starts an interactive shell with job control in a session of its own and
@@ -106,6 +106,55 @@ two_line_paste_stays_in_field() {
         tmux_ paste-buffer -p -b paste -t kestrel &&
         keys End 9 &&
         wait_for "Required: +first line9( |│)" && lacks "Value is not in the range"
+}
+
+# The attributes of the text's first appearance on the screen, as tmux
+# reports them (each code changes what the cells after it have): "1;37;44"
+# for bold white on blue, say; 1 bold, 4 underline, 7 reverse video, then
+# the foreground's and the background's colour codes.
+look_of() {
+    local all prefix code bold='' under='' reverse='' foreground='' background=''
+    local -a codes
+    all=$(tmux_ capture-pane -e -p -t kestrel) || return 1
+    [[ $all == *"$1"* ]] || return 1
+    prefix=${all%%"$1"*}
+    while [[ $prefix =~ $'\e'\[([0-9\;]*)m ]]; do
+        prefix=${prefix#*"${BASH_REMATCH[0]}"}
+        IFS=';' read -ra codes <<<"${BASH_REMATCH[1]:-0}"
+        for code in "${codes[@]}"; do
+            case $code in
+            0 | '') bold='' under='' reverse='' foreground='' background='' ;;
+            1) bold=1 ;;
+            22) bold='' ;;
+            4) under=4 ;;
+            24) under='' ;;
+            7) reverse=7 ;;
+            27) reverse='' ;;
+            3[0-7]) foreground=$code ;;
+            39) foreground='' ;;
+            4[0-7]) background=$code ;;
+            49) background='' ;;
+            esac
+        done
+    done
+    echo "$bold;$under;$reverse;$foreground;$background"
+}
+has_code() { [[ ";$(look_of "$1");" == *";$2;"* ]]; }
+# What has the keyboard: bold white on blue in colour.
+looks_focused() { has_code "$1" 1 && has_code "$1" 37 && has_code "$1" 44; }
+# No colour at all on the screen: no foreground or background colour codes.
+monochrome() {
+    local text
+    text=$(tmux_ capture-pane -e -p -t kestrel) || return 1
+    ! grep -q -E $'\e\\[([0-9;]*;)?(3|4)[0-7](;[0-9;]*)?m' <<<"$text"
+}
+cursor_shown() { [ "$(tmux_ display-message -p -t kestrel '#{cursor_flag}')" = 1 ]; }
+# The cursor stands, shown, at the column and row of the text's first
+# appearance plus the offset.
+cursor_on() {
+    local column row
+    read -r column row < <(locate "$1") || return 1
+    cursor_shown && cursor_is "$((column + $2)),$row"
 }
 
 # Waits until kestrel has ended and its screen is final.
@@ -229,6 +278,46 @@ for signal in INT TERM HUP; do
         paste_mode_is_off || fail "bracketed paste is still on after SIG$signal"
     fi
 done
+
+# --- Colour where the terminal has it, the look of terminal dialog programs:
+# a blue screen, the dialog black on grey, fields and captions in cyan, what
+# has the keyboard bold white on blue; the cursor stands on the focused
+# control, a check box and a button too. At 100 x 30 and at the smallest
+# size; NO_COLOR set and not empty turns colour off, empty it does not.
+for size in "100 30" "62 22"; do
+    start_session $size
+    wait_for "Validator Test" || fail "kestrel starts at $size for the colours"
+    keys M-f t
+    wait_for "Stand Clear!" || fail "File > Test opens the dialog at $size"
+    wait_until has_code "Stand Clear!" 46 || fail "at $size the caption row is not cyan: $(look_of "Stand Clear!")"
+    has_code "Stand Clear!" 1 || fail "at $size the active dialog's caption is not bold"
+    [[ "$(tmux_ capture-pane -e -p -t kestrel)" == *$'\e[44m'* ]] || fail "at $size the screen is not blue"
+    wait_until looks_focused "Validate " || fail "at $size the focused check box is not highlighted: $(look_of "Validate ")"
+    wait_until cursor_on "] Validate " -1 || fail "at $size the cursor is at $(cursor), not on the focused check box's mark"
+    keys BTab
+    wait_until looks_focused "< Cancel >" || fail "at $size the focused button is not highlighted: $(look_of "< Cancel >")"
+    wait_until cursor_on "< Cancel >" 2 || fail "at $size the cursor is at $(cursor), not on the focused button"
+    has_code "[ OK ]" 47 && has_code "[ OK ]" 30 || fail "at $size the dialog is not black on grey: $(look_of "[ OK ]")"
+    [ "$size" = "100 30" ] && { wait_for "│ String Lookup: " && wait_for "│ \[X\] Validate on Tab +│" ||
+        fail "at 100 x 30 String Lookup: and Validate on Tab are not whole"; }
+    keys M-f
+    wait_until cursor_shown || fail "at $size the cursor is not shown in the Filter field"
+done
+end_session
+start_session 100 30 xterm-256color NO_COLOR=1
+wait_for "Validator Test" || fail "kestrel starts with NO_COLOR=1"
+keys M-f t
+wait_for "Stand Clear!" || fail "File > Test opens the dialog with NO_COLOR=1"
+wait_until cursor_on "] Validate " -1 || fail "with NO_COLOR=1 the cursor is at $(cursor), not on the check box"
+monochrome || fail "with NO_COLOR=1 the screen has colours"
+has_code "Stand Clear!" 7 || fail "with NO_COLOR=1 the caption row is not in reverse video: $(look_of "Stand Clear!")"
+keys BTab
+wait_until has_code "< Cancel >" 7 || fail "with NO_COLOR=1 the focused button is not in reverse video: $(look_of "< Cancel >")"
+wait_until cursor_on "< Cancel >" 2 || fail "with NO_COLOR=1 the cursor is at $(cursor), not on the focused button"
+end_session
+start_session 100 30 xterm-256color NO_COLOR=
+wait_for "Validator Test" || fail "kestrel starts with NO_COLOR empty"
+wait_until has_code "Validator Test" 46 || fail "with NO_COLOR empty the title row is not in colour: $(look_of "Validator Test")"
 
 # --- A crash signal gives the terminal back whole with async-signal-safe
 # calls and ends kestrel by the same signal.
@@ -370,12 +459,7 @@ wait_for "│•Upper +│" && wait_for "│ Mixed +│" && wait_for "└─+┘
 wait_for "│•Upper +│  │" && lacks "│┘" || fail "a piece of the group's corner shows beside the open list"
 wait_for "Up/Down Choose +Enter/F4/Esc Close list .*Ctrl\+Q Close" || fail "the key line shows the list's keys"
 keys Down
-reverse_lower() {
-    local text
-    text=$(tmux_ capture-pane -e -p -t kestrel) || return 1
-    grep -q $'\e\[7m•Lower' <<<"$text"
-}
-wait_until reverse_lower || fail "Down chooses Lower, marked in reverse video"
+wait_until looks_focused "•Lower" || fail "Down chooses Lower, marked as highlighted: $(look_of "•Lower")"
 keys Escape
 wait_for ! "│•Upper" || fail "Escape closes the list"
 still_running || fail "Escape on the list closed the dialog"
@@ -438,6 +522,7 @@ wait_for_status && [ "$(cat "$work/status")" = 0 ] || fail "Ctrl+Q ends kestrel 
 end_session
 start_session 80 24 vt220
 wait_for "Validator Test" || fail "kestrel starts with TERM=vt220"
+monochrome || fail "with TERM=vt220, which has no colours, the screen has colours"
 keys M-f
 wait_for "^│ Test +│" || fail "Alt+F opens the File menu with TERM=vt220"
 keys t
