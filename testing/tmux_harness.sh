@@ -5,8 +5,9 @@
 #
 # It keeps one tmux server for the whole run, stops the run at once with the
 # reason when the server is gone, and gives the tests their steps: fail,
-# screen, shows, lacks, ended, wait_until, wait_for, keys, locate, click_on
-# and end_session. A step gives up at once when the program has ended or its
+# screen, shows, lacks, ended, wait_until, wait_for, look_of, has_code,
+# looks_focused, monochrome, cursor_shown, keys, locate, click_on and
+# end_session. A step gives up at once when the program has ended or its
 # session is gone.
 
 : "${program:?set by the test that sources the harness}"
@@ -112,6 +113,47 @@ wait_for() {
     fi
 }
 
+# The attributes of the text's first appearance on the screen, as tmux
+# reports them (each code changes what the cells after it have): "1;37;44"
+# for bold white on blue, say; 1 bold, 4 underline, 7 reverse video, then
+# the foreground's and the background's colour codes.
+look_of() {
+    local all prefix code bold='' under='' reverse='' foreground='' background=''
+    local -a codes
+    all=$(tmux_ capture-pane -e -p -t "$program") || return 1
+    [[ $all == *"$1"* ]] || return 1
+    prefix=${all%%"$1"*}
+    while [[ $prefix =~ $'\e'\[([0-9\;]*)m ]]; do
+        prefix=${prefix#*"${BASH_REMATCH[0]}"}
+        IFS=';' read -ra codes <<<"${BASH_REMATCH[1]:-0}"
+        for code in "${codes[@]}"; do
+            case $code in
+            0 | '') bold='' under='' reverse='' foreground='' background='' ;;
+            1) bold=1 ;;
+            22) bold='' ;;
+            4) under=4 ;;
+            24) under='' ;;
+            7) reverse=7 ;;
+            27) reverse='' ;;
+            3[0-7]) foreground=$code ;;
+            39) foreground='' ;;
+            4[0-7]) background=$code ;;
+            49) background='' ;;
+            esac
+        done
+    done
+    echo "$bold;$under;$reverse;$foreground;$background"
+}
+has_code() { [[ ";$(look_of "$1");" == *";$2;"* ]]; }
+# What has the keyboard: bold white on blue in colour.
+looks_focused() { has_code "$1" 1 && has_code "$1" 37 && has_code "$1" 44; }
+# No colour at all on the screen: no foreground or background colour codes.
+monochrome() {
+    local text
+    text=$(tmux_ capture-pane -e -p -t "$program") || return 1
+    ! grep -q -E $'\e\\[([0-9;]*;)?(3|4)[0-7](;[0-9;]*)?m' <<<"$text"
+}
+cursor_shown() { [ "$(tmux_ display-message -p -t "$program" '#{cursor_flag}')" = 1 ]; }
 keys() { tmux_ send-keys -t "$program" "$@"; }
 
 # Prints the column and row (from 0) of the text's first appearance on the

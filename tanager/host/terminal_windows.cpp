@@ -14,7 +14,9 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,7 +108,7 @@ std::string capability(const char* name) {
 }
 
 void prepare_leave_sequence() {
-    std::string sequence = "\x18" + capability("sgr0") + capability("cnorm");
+    std::string sequence = "\x18" + capability("sgr0") + capability("op") + capability("cnorm");
     // The mouse-reporting modes that ncurses may have switched on.
     sequence += "\x1b[?1006l\x1b[?1015l\x1b[?1005l\x1b[?1002l\x1b[?1000l";
     sequence += capability("rmkx") + capability("rmcup");
@@ -196,13 +198,68 @@ std::vector<std::string> lines_of(const char* text) {
     }
 }
 
+// How the box's parts look. With colours (and NO_COLOR unset or empty) the
+// look of terminal dialog programs: a blue screen, the box black on grey, the
+// caption row and the key line in cyan, the focused button bold white on
+// blue, the stop mark bold red; without them, monochrome: the caption row,
+// the focused button and the key line in reverse video.
+enum class look { screen, box, caption, focus, key_line, mark };
+
+struct look_colours {
+    look part;
+    short foreground;
+    short background;
+    attr_t colour_attributes;
+    attr_t monochrome;
+};
+
+constexpr look_colours looks[] = {
+    {look::screen, COLOR_WHITE, COLOR_BLUE, A_NORMAL, A_NORMAL},
+    {look::box, COLOR_BLACK, COLOR_WHITE, A_NORMAL, A_NORMAL},
+    {look::caption, COLOR_BLACK, COLOR_CYAN, A_BOLD, A_REVERSE | A_BOLD},
+    {look::focus, COLOR_WHITE, COLOR_BLUE, A_BOLD, A_REVERSE | A_BOLD},
+    {look::key_line, COLOR_BLACK, COLOR_CYAN, A_NORMAL, A_REVERSE},
+    {look::mark, COLOR_RED, COLOR_WHITE, A_BOLD, A_BOLD},
+};
+
+bool in_colour = false;
+
+// Colour pairs are numbered from 1 in the order of looks.
+short pair_of(look part) {
+    return static_cast<short>(static_cast<int>(part) + 1);
+}
+
+void start_colours() {
+    const char* no_color = std::getenv("NO_COLOR");
+    in_colour = false;
+    if ((no_color != nullptr && *no_color != '\0') || !has_colors() || start_color() != OK ||
+        COLOR_PAIRS <= static_cast<int>(std::size(looks))) {
+        return;
+    }
+    for (const look_colours& entry : looks) {
+        init_pair(pair_of(entry.part), entry.foreground, entry.background);
+    }
+    in_colour = true;
+}
+
+attr_t attributes_of(look part) {
+    for (const look_colours& entry : looks) {
+        if (entry.part == part) {
+            return in_colour ? entry.colour_attributes | COLOR_PAIR(pair_of(part))
+                             : entry.monochrome;
+        }
+    }
+    return A_NORMAL;
+}
+
 void put_cell(int row, int column, char32_t character, attr_t attributes) {
     if (row < 0 || column < 0 || row >= LINES || column >= COLS) {
         return;
     }
     const wchar_t text[2] = {static_cast<wchar_t>(character), L'\0'};
     cchar_t cell;
-    setcchar(&cell, text, attributes, 0, nullptr);
+    setcchar(&cell, text, attributes & ~A_COLOR, static_cast<short>(PAIR_NUMBER(attributes)),
+             nullptr);
     mvadd_wch(row, column, &cell);
 }
 
@@ -248,28 +305,33 @@ std::vector<button_place> draw(const char* text, const char* caption, unsigned s
     const int bottom = top + height - 1;
     const int room = std::max(0, width - 4);
 
+    const attr_t box = attributes_of(look::box);
+    const attr_t caption_look = attributes_of(look::caption);
     erase();
+    for (int row = 0; row < LINES - 1; ++row) {
+        fill(row, 0, COLS, attributes_of(look::screen));
+    }
     for (int row = top; row <= bottom; ++row) {
-        fill(row, left, width, A_NORMAL);
+        fill(row, left, width, box);
     }
     for (int row = top + 1; row < bottom; ++row) {
-        put_cell(row, left, U'\u2502', A_NORMAL);
-        put_cell(row, right, U'\u2502', A_NORMAL);
+        put_cell(row, left, U'\u2502', box);
+        put_cell(row, right, U'\u2502', box);
     }
     for (int column = left + 1; column < right; ++column) {
-        put_cell(bottom, column, U'\u2500', A_NORMAL);
+        put_cell(bottom, column, U'\u2500', box);
     }
-    put_cell(bottom, left, U'\u2514', A_NORMAL);
-    put_cell(bottom, right, U'\u2518', A_NORMAL);
-    fill(top, left, width, A_REVERSE | A_BOLD);
+    put_cell(bottom, left, U'\u2514', box);
+    put_cell(bottom, right, U'\u2518', box);
+    fill(top, left, width, caption_look);
     const int caption_room = std::max(0, width - 2);
     const int caption_length = std::min(static_cast<int>(std::strlen(caption)), caption_room);
-    put_text(top, left + 1 + (caption_room - caption_length) / 2, caption, A_REVERSE | A_BOLD,
+    put_text(top, left + 1 + (caption_room - caption_length) / 2, caption, caption_look,
              caption_length);
 
-    put_text(top + 1, left + 2, icon_mark(style), A_BOLD, room);
+    put_text(top + 1, left + 2, icon_mark(style), attributes_of(look::mark), room);
     for (std::size_t i = 0; i < lines.size() && top + 2 + static_cast<int>(i) < bottom - 1; ++i) {
-        put_text(top + 2 + static_cast<int>(i), left + 2, lines[i], A_NORMAL, room);
+        put_text(top + 2 + static_cast<int>(i), left + 2, lines[i], box, room);
     }
 
     std::vector<button_place> places;
@@ -279,14 +341,20 @@ std::vector<button_place> draw(const char* text, const char* caption, unsigned s
         const bool is_focused = i == focused;
         const std::string face =
             std::string(is_focused ? "< " : "[ ") + buttons[i].label + (is_focused ? " >" : " ]");
-        put_text(button_row, column, face, is_focused ? A_REVERSE | A_BOLD : A_NORMAL,
+        put_text(button_row, column, face, is_focused ? attributes_of(look::focus) : box,
                  static_cast<int>(face.size()));
         places.push_back({button_row, column, column + static_cast<int>(face.size()) - 1});
         column += static_cast<int>(face.size()) + 2;
     }
 
-    fill(LINES - 1, 0, COLS, A_REVERSE);
-    put_text(LINES - 1, 0, key_line(buttons, COLS), A_REVERSE, COLS);
+    fill(LINES - 1, 0, COLS, attributes_of(look::key_line));
+    put_text(LINES - 1, 0, key_line(buttons, COLS), attributes_of(look::key_line), COLS);
+    // The cursor stands on the focused button's first letter, so that a
+    // screen reader or magnifier that follows it follows the focus.
+    if (focused < places.size()) {
+        move(places[focused].row, places[focused].first_column + 2);
+        curs_set(1);
+    }
     refresh();
     return places;
 }
@@ -416,7 +484,7 @@ int terminal_windows::message_box(window_handle owner, const char* text, const c
     noecho();
     keypad(stdscr, TRUE);
     set_escdelay(25);
-    curs_set(0);
+    start_colours();
     mousemask(BUTTON1_CLICKED | BUTTON1_RELEASED, nullptr);
 
     const int answer = run_box(text, caption, style);

@@ -15,10 +15,15 @@ public:
     window_handle get_desktop_window() override;
 
     // Draws a box in the middle of the terminal, framed with line-drawing
-    // characters under a caption row in reverse video that holds `caption`,
-    // with a stop mark "[X]" above `text` for MB_ICONHAND and the buttons of
-    // the style, the first one focused ("< Yes >"; the others "[ No ]"), and
-    // the keys that apply on the terminal's last row, and waits. Tab and the
+    // characters under a caption row that holds `caption`, with a stop mark
+    // "[X]" above `text` for MB_ICONHAND and the buttons of the style, the
+    // first one focused ("< Yes >"; the others "[ No ]"), and the keys that
+    // apply on the terminal's last row, and waits. With colours (and
+    // NO_COLOR unset or empty) the screen is blue, the box black on grey,
+    // the caption row and the key line cyan, the focused button bold white
+    // on blue; without, the caption row, the focused button and the key line
+    // are in reverse video. The terminal's cursor stands on the focused
+    // button's first letter. Tab and the
     // arrow keys move the focus, Enter and Space press the focused button, a
     // button's initial letter presses it, Escape presses Cancel, or No where
     // there is no Cancel, or OK where that is the only button, and a mouse

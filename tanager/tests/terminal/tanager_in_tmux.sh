@@ -2,13 +2,13 @@
 # Runs the built tanager in a detached tmux session on a prepared WIN.INI, as a
 # person would, answers its message boxes with keys and the mouse and reads the
 # screen back. Checks the question's text and caption, the look of the boxes
-# (the caption row in reverse video, the line-drawn frame, the focused
-# button's marks) and the keys named on the last row, that Yes changes exactly
-# the orientation value to 1 and No nothing, the undetermined box, the
-# "Program Aborted" box with its exit status 3 after a write that fails, and
-# that the terminal's settings are given back after every run, runs ended by
-# SIGTERM or a crash signal included, and the words tanager finds for a terminal that cannot
-# draw its box.
+# (in colour, and monochrome under NO_COLOR; the line-drawn frame; the focused
+# button's marks, with the cursor on it) and the keys named on the last row,
+# that Yes changes exactly the orientation value to 1 and No nothing, the
+# undetermined box, the "Program Aborted" box with its exit status 3 after a
+# write that fails, and that the terminal's settings are given back after
+# every run, runs ended by SIGTERM or a crash signal included, and the words
+# tanager finds for a terminal that cannot draw its box.
 #
 # One tmux server serves the whole run. A step gives up at once when tanager
 # has ended or its session is gone, and the run stops at once, saying so,
@@ -31,12 +31,11 @@ program=tanager
 # shellcheck source=testing/tmux_harness.sh
 source "$(dirname "$0")/../../../testing/tmux_harness.sh"
 
-# The extended regular expression matches where bold reverse video starts
-# (after its leading blanks).
-in_reverse() {
-    local text
-    text=$(tmux_ capture-pane -p -e -t tanager) || return 1
-    grep -Eq -- $'\e''\[1;7m *'"$1" <<<"$text"
+cursor_on() {
+    local column row
+    read -r column row < <(locate "$1") || return 1
+    cursor_shown &&
+        [ "$(tmux_ display-message -p -t tanager '#{cursor_x},#{cursor_y}')" = "$((column + $2)),$row" ]
 }
 
 # Starts tanager in a session of its own on the prefix, noting the terminal's
@@ -44,7 +43,7 @@ in_reverse() {
 # once its line is shown, its exit status; the pane then stays until this
 # script ends.
 start_tanager() {
-    local term=${1:-xterm-256color}
+    local term=${1:-xterm-256color} environment=${2:-}
     end_session
     cat >"$work/run.sh" <<SCRIPT
 ulimit -c 0
@@ -58,7 +57,7 @@ exec tail --pid=$$ -f /dev/null
 SCRIPT
     rm -f "$work/status" "$work/pid" "$work/stty.before" "$work/stty.after"
     tmux_ new-session -d -s tanager -x 100 -y 30 \
-        "env TERM=$term WINEPREFIX='$prefix' bash $work/run.sh"
+        "env TERM=$term WINEPREFIX='$prefix' $environment bash $work/run.sh"
 }
 
 # Waits for tanager to end and checks its status and that the terminal is as
@@ -96,7 +95,16 @@ printf '%s' "$landscape" >"$win_ini"
 start_tanager
 wait_for "Reset paper orientation to Portrait\?" || fail "the question is shown"
 wait_for "^ +Office Laser,LPT1 *$" || fail "the question's caption is the printer section name"
-wait_until in_reverse "Office Laser,LPT1" || fail "the caption row is in reverse video"
+# In colour, as terminal dialog programs look: the caption row bold black on
+# cyan, the box black on grey on a blue screen, the focused button bold white
+# on blue; the cursor on the focused button.
+wait_until has_code "Office Laser,LPT1" 46 && has_code "Office Laser,LPT1" 30 &&
+    has_code "Office Laser,LPT1" 1 || fail "the caption row is not bold black on cyan: $(look_of "Office Laser,LPT1")"
+has_code "Reset paper" 30 && has_code "Reset paper" 47 ||
+    fail "the box is not black on grey: $(look_of "Reset paper")"
+[[ "$(tmux_ capture-pane -e -p -t tanager)" == *$'\e[44m'* ]] || fail "the screen is not blue"
+looks_focused "< Yes >" || fail "the focused button is not bold white on blue: $(look_of "< Yes >")"
+wait_until cursor_on "< Yes >" 2 || fail "the cursor is not on the focused button Yes"
 wait_for "│ Reset paper orientation to Portrait\? +│" && wait_for "^ +└(─)+┘ *$" ||
     fail "the box is framed with line-drawing characters"
 wait_for "< Yes >  \[ No \]" || fail "the question has the buttons Yes and No, Yes focused"
@@ -112,9 +120,24 @@ start_tanager
 wait_for "Reset paper orientation to Portrait\?" || fail "the question is shown again"
 keys Tab
 wait_for "\[ Yes \]  < No >" || fail "Tab moves the focus to No"
+wait_until cursor_on "< No >" 2 || fail "after Tab the cursor is not on the focused button No"
 keys n
 expect_end 0 "No"
 expect_win_ini "$landscape" "No"
+
+# --- Under NO_COLOR (not empty) the box is monochrome: the caption row and
+# the focused button in bold reverse video.
+printf '%s' "$landscape" >"$win_ini"
+start_tanager xterm-256color NO_COLOR=1
+wait_for "Reset paper orientation to Portrait\?" || fail "the question is shown under NO_COLOR=1"
+monochrome || fail "under NO_COLOR=1 the screen has colours"
+has_code "Office Laser,LPT1" 7 && has_code "Office Laser,LPT1" 1 ||
+    fail "under NO_COLOR=1 the caption row is not in bold reverse video: $(look_of "Office Laser,LPT1")"
+has_code "< Yes >" 7 || fail "under NO_COLOR=1 the focused button is not in reverse video"
+wait_until cursor_on "< Yes >" 2 || fail "under NO_COLOR=1 the cursor is not on the focused button"
+keys n
+expect_end 0 "No under NO_COLOR=1"
+expect_win_ini "$landscape" "No under NO_COLOR=1"
 
 # --- Answered with the mouse: first a click beside the buttons, then on Yes.
 printf '%s' "$landscape" >"$win_ini"
