@@ -115,10 +115,6 @@ MessageResult WindowObject::HandleMessage(unsigned message, WordParam word, Long
     }
 }
 
-MessageResult WindowObject::DefaultProcessing(unsigned message, WordParam word, LongParam value) {
-    return platform::CallWindowProcedure(previousProcedure_, handle_, message, word, value);
-}
-
 void WindowObject::HandleChildNotification(int /*childId*/, unsigned /*code*/) {}
 
 void WindowObject::HandleMenuCommand(unsigned /*command*/) {}

@@ -111,7 +111,9 @@ protected:
 
     // The window's ordinary processing of the message.
     platform::MessageResult DefaultProcessing(unsigned message, platform::WordParam word,
-                                              platform::LongParam value);
+                                              platform::LongParam value) {
+        return platform::CallWindowProcedure(previousProcedure_, handle_, message, word, value);
+    }
 
     // A command or notification: from the child control with childId, or a
     // menu command (childId 0, code the command). WM_COMMAND reaches these,

@@ -274,18 +274,45 @@ MessageResult EditControlModel::Procedure(WindowHandle handle, unsigned message,
     window->edit.replaced_ = false;
     if (LeavesTextAlone(message)) {
         // Nothing runs meanwhile that could destroy the window or notify.
-        const MessageResult result = Handle(*window, message, word, value);
+        // The questions a field asks around every keystroke are answered
+        // here, without the frame of the full switch below.
+        MessageResult result = 0;
+        switch (message) {
+            case platform::WM_GETTEXT:
+                result = CopyWindowText(*window, word, value);
+                break;
+            case platform::EM_GETSEL:
+                result = static_cast<MessageResult>(platform::MakeSelection(
+                    window->edit.SelectionStart(), window->edit.SelectionEnd()));
+                break;
+            case platform::EM_GETLINECOUNT:
+                result = 1;
+                break;
+            case platform::WM_GETDLGCODE:
+                result =
+                    platform::DLGC_WANTCHARS | platform::DLGC_HASSETSEL | platform::DLGC_WANTARROWS;
+                break;
+            default:
+                result = Handle(*window, message, word, value);
+                break;
+        }
         KeepCaretInView(*window);
         return result;
     }
+    return HandleChange(*window, message, word, value);
+}
+
+MessageResult EditControlModel::HandleChange(ModelWindow& window, unsigned message, WordParam word,
+                                             LongParam value) {
+    const WindowHandle handle = window.handle;
     // WM_SETTEXT notifies whatever it writes; any other message that may
     // change the text is told by its old value.
     const bool setText = message == platform::WM_SETTEXT;
     std::string before;
     if (!setText) {
-        before = window->text;
+        before = window.text;
     }
-    const MessageResult result = Handle(*window, message, word, value);
+    const MessageResult result = Handle(window, message, word, value);
     // Ctrl+X, Ctrl+V and Ctrl+Z typed are handled by the message each sends,
     // which notifies; the character adds nothing.
     const auto typed = static_cast<unsigned char>(word & 0xFF);
@@ -385,19 +412,12 @@ MessageResult EditControlModel::Handle(ModelWindow& window, unsigned message, Wo
             return 1;
         case platform::EM_CANUNDO:
             return edit.undo_.insertedLength > 0 || !edit.undo_.deleted.empty() ? 1 : 0;
-        case platform::EM_GETSEL:
-            return static_cast<MessageResult>(
-                platform::MakeSelection(edit.SelectionStart(), edit.SelectionEnd()));
         case platform::EM_SETSEL:
             SetSelection(window, value);
-            return 1;
-        case platform::EM_GETLINECOUNT:
             return 1;
         case platform::EM_LIMITTEXT:
             edit.limit = word == 0 ? largestLimit : static_cast<unsigned>(word);
             return 1;
-        case platform::WM_GETDLGCODE:
-            return platform::DLGC_WANTCHARS | platform::DLGC_HASSETSEL | platform::DLGC_WANTARROWS;
         case platform::WM_LBUTTONDOWN: {
             platform::SetFocus(handle);
             ModelWindow* still = Find(handle);

@@ -55,6 +55,10 @@ public:
     static void KeepCaretInView(ModelWindow& window);
 
 private:
+    // A message that may change the text, and its notifications.
+    static platform::MessageResult HandleChange(ModelWindow& window, unsigned message,
+                                                platform::WordParam word,
+                                                platform::LongParam value);
     static platform::MessageResult Handle(ModelWindow& window, unsigned message,
                                           platform::WordParam word, platform::LongParam value);
 

@@ -1,6 +1,8 @@
 #include "model_state.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace model {
 
@@ -135,6 +137,18 @@ WindowKind KindOfClass(std::string_view className, std::uint32_t style) {
         }
     }
     return WindowKind::TopLevel;
+}
+
+platform::MessageResult CopyWindowText(const ModelWindow& window, platform::WordParam word,
+                                       platform::LongParam value) {
+    auto* buffer = reinterpret_cast<char*>(value);
+    if (buffer == nullptr || word == 0) {
+        return 0;
+    }
+    const std::size_t count = std::min<std::size_t>(window.text.size(), word - 1);
+    std::memcpy(buffer, window.text.data(), count);
+    buffer[count] = '\0';
+    return static_cast<platform::MessageResult>(count);
 }
 
 void NotifyParent(ModelWindow& control, unsigned code) {

@@ -111,6 +111,11 @@ int PointRow(platform::LongParam value);
 // The kind of a window of the class with the style.
 WindowKind KindOfClass(std::string_view className, std::uint32_t style);
 
+// WM_GETTEXT's answer from the window's text: up to word - 1 characters and
+// a NUL into the buffer at value, and the count of characters.
+platform::MessageResult CopyWindowText(const ModelWindow& window, platform::WordParam word,
+                                       platform::LongParam value);
+
 // Sends WM_COMMAND with the notification code to the control's parent.
 void NotifyParent(ModelWindow& control, unsigned code);
 

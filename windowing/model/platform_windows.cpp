@@ -175,16 +175,8 @@ MessageResult DefaultWindowProcedure(WindowHandle handle, unsigned message, Word
         case WM_SETTEXT:
             window->text = value != 0 ? reinterpret_cast<const char*>(value) : "";
             return 1;
-        case WM_GETTEXT: {
-            auto* buffer = reinterpret_cast<char*>(value);
-            if (buffer == nullptr || word == 0) {
-                return 0;
-            }
-            const std::size_t count = std::min<std::size_t>(window->text.size(), word - 1);
-            std::memcpy(buffer, window->text.data(), count);
-            buffer[count] = '\0';
-            return static_cast<MessageResult>(count);
-        }
+        case WM_GETTEXT:
+            return model::CopyWindowText(*window, word, value);
         case WM_GETTEXTLENGTH:
             return static_cast<MessageResult>(window->text.size());
         default:
