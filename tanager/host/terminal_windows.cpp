@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstddef>
@@ -116,7 +117,7 @@ void prepare_leave_sequence() {
     std::memcpy(leave_sequence, sequence.data(), leave_length);
 }
 
-extern "C" void restore_terminal_and_reraise(int signal_number) {
+void give_terminal_back() {
     for (std::size_t written = 0; written < leave_length;) {
         const ssize_t count =
             write(STDOUT_FILENO, leave_sequence + written, leave_length - written);
@@ -128,6 +129,9 @@ extern "C" void restore_terminal_and_reraise(int signal_number) {
     if (have_terminal_modes) {
         tcsetattr(STDIN_FILENO, TCSADRAIN, &terminal_modes_before);
     }
+}
+
+void raise_with_default_action(int signal_number) {
     struct sigaction default_action {};
     default_action.sa_handler = SIG_DFL;
     sigemptyset(&default_action.sa_mask);
@@ -139,21 +143,108 @@ extern "C" void restore_terminal_and_reraise(int signal_number) {
     raise(signal_number);
 }
 
+extern "C" void restore_terminal_and_reraise(int signal_number) {
+    give_terminal_back();
+    raise_with_default_action(signal_number);
+}
+
+// A stop gives the terminal back whole and stops the process; once it is
+// continued, the box takes the terminal again and is drawn anew (ncurses'
+// own handling of a stop leaves the keypad's application mode off, so that
+// an arrow key would arrive as Escape and answer the box). SIGWINCH breaks
+// ncurses' wait for a key off, as a resize does.
+volatile std::sig_atomic_t continued = 0;
+
+extern "C" void note_continued(int) {
+    const int saved_errno = errno;
+    continued = 1;
+    kill(getpid(), SIGWINCH);
+    errno = saved_errno;
+}
+
+extern "C" void stop_with_terminal_given_back(int) {
+    const int saved_errno = errno;
+    give_terminal_back();
+    raise_with_default_action(SIGTSTP);
+    struct sigaction action {};
+    action.sa_handler = stop_with_terminal_given_back;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTSTP, &action, nullptr);
+    errno = saved_errno;
+    note_continued(SIGCONT);
+}
+
+const int stop_signals[] = {SIGTSTP, SIGCONT};
+struct sigaction previous_stop_actions[std::size(stop_signals)];
+
 void install_restoring_handlers() {
     prepare_leave_sequence();
+    continued = 0;
     struct sigaction action {};
     action.sa_handler = restore_terminal_and_reraise;
     sigemptyset(&action.sa_mask);
     for (std::size_t i = 0; i < std::size(restored_signals); ++i) {
         sigaction(restored_signals[i], &action, &previous_actions[i]);
     }
+    // Without SA_RESTART, so that the wait for a key ends when continued.
+    action.sa_handler = stop_with_terminal_given_back;
+    sigaction(SIGTSTP, &action, &previous_stop_actions[0]);
+    action.sa_handler = note_continued;
+    sigaction(SIGCONT, &action, &previous_stop_actions[1]);
 }
 
 void remove_restoring_handlers() {
     for (std::size_t i = 0; i < std::size(restored_signals); ++i) {
         sigaction(restored_signals[i], &previous_actions[i], nullptr);
     }
+    for (std::size_t i = 0; i < std::size(stop_signals); ++i) {
+        sigaction(stop_signals[i], &previous_stop_actions[i], nullptr);
+    }
 }
+
+// After the process was continued: the terminal's modes, the alternate
+// screen, the keypad's mode and mouse reports as ncurses believes them to be,
+// and the whole box drawn again. A shell may have changed any of them.
+void take_terminal_back_if_continued() {
+    if (continued == 0) {
+        return;
+    }
+    continued = 0;
+    reset_prog_mode();
+    const std::string setup = capability("smcup") + capability("smkx");
+    for (std::size_t written = 0; written < setup.size();) {
+        const ssize_t count = write(STDOUT_FILENO, setup.data() + written, setup.size() - written);
+        if (count <= 0) {
+            break;
+        }
+        written += static_cast<std::size_t>(count);
+    }
+    mousemask(0, nullptr);
+    mousemask(BUTTON1_CLICKED | BUTTON1_RELEASED, nullptr);
+    curs_set(1);
+    vid_attr(A_NORMAL, 0, nullptr);
+    clearok(curscr, TRUE);
+}
+
+// The signals whose handlers write to the terminal wait while the box is
+// drawn, so that their sequences never fall into the middle of the drawing's.
+class signals_deferred {
+public:
+    signals_deferred() {
+        sigset_t signals;
+        sigemptyset(&signals);
+        for (const int signal_number : {SIGTSTP, SIGCONT, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+            sigaddset(&signals, signal_number);
+        }
+        sigprocmask(SIG_BLOCK, &signals, &previous_);
+    }
+    signals_deferred(const signals_deferred&) = delete;
+    signals_deferred& operator=(const signals_deferred&) = delete;
+    ~signals_deferred() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+
+private:
+    sigset_t previous_{};
+};
 
 // The mark above the text of a box with an icon.
 const char* icon_mark(unsigned style) {
@@ -378,7 +469,12 @@ int run_box(const char* text, const char* caption, unsigned style) {
     const std::vector<button> buttons = buttons_of(style);
     std::size_t focused = 0;
     for (;;) {
-        const std::vector<button_place> places = draw(text, caption, style, buttons, focused);
+        std::vector<button_place> places;
+        {
+            const signals_deferred deferred;
+            take_terminal_back_if_continued();
+            places = draw(text, caption, style, buttons, focused);
+        }
         const int key = getch();
         switch (key) {
             case key_tab:

@@ -31,7 +31,9 @@ public:
     // given, and also, with async-signal-safe calls only, when the process
     // is ended by SIGINT, SIGTERM, SIGHUP, SIGQUIT or a crash signal
     // (SIGSEGV, SIGABRT, SIGBUS, SIGFPE) while the box is shown; the process
-    // then ends by that signal as it would without a handler. When standard input or output is not
+    // then ends by that signal as it would without a handler. A stop
+    // (SIGTSTP) gives the terminal back whole; once continued, the box takes
+    // it again, its keypad mode included, and is drawn anew. When standard input or output is not
     // a terminal, or the terminal cannot draw the box (its type is unknown or cannot place the
     // cursor), writes one line to standard error saying why, that the question was not asked (or
     // the message not shown) and that nothing was written, and answers 0. `owner` is not used.

@@ -7,7 +7,8 @@
 # that Yes changes exactly the orientation value to 1 and No nothing, the
 # undetermined box, the "Program Aborted" box with its exit status 3 after a
 # write that fails, and that the terminal's settings are given back after
-# every run, runs ended by SIGTERM or a crash signal included, and the words
+# every run, runs ended by SIGTERM or a crash signal included, that a stop and
+# fg under an interactive shell give it back and take it again, and the words
 # tanager finds for a terminal that cannot draw its box.
 #
 # One tmux server serves the whole run. A step gives up at once when tanager
@@ -207,6 +208,45 @@ for signal in SEGV ABRT BUS FPE; do
     [ "$(modes)" = "1 0 0 0 0 0 0" ] || fail "after SIG$signal the terminal's modes are $(modes)"
     expect_win_ini "$landscape" "SIG$signal"
 done
+
+# --- Stopped and continued under a job-control shell: the stop gives the
+# terminal back whole, and fg takes it again (ncurses alone left the keypad's
+# mode off, so that Down arrived as Escape and answered No) and redraws.
+terminal_modes() {
+    tmux_ display-message -p -t tanager '#{alternate_on} #{cursor_flag} #{mouse_standard_flag} #{mouse_button_flag} #{mouse_any_flag} #{mouse_sgr_flag} #{keypad_cursor_flag} #{keypad_flag}'
+}
+printf '%s' "$landscape" >"$win_ini"
+end_session
+rm -f "$work/status" "$work/pid"
+cat >"$work/shellrc" <<SCRIPT
+PS1='shell\$ '
+PROMPT_COMMAND='status=\$?
+if [ -s "$work/pid" ] && ! kill -0 "\$(cat "$work/pid")" 2>/dev/null; then
+    rm -f "$work/pid"
+    echo "tanager ended with status \$status"
+    echo \$status >"$work/status"
+fi'
+SCRIPT
+tmux_ new-session -d -s tanager -x 100 -y 30 \
+    "env TERM=xterm-256color WINEPREFIX='$prefix' bash --rcfile '$work/shellrc' --noprofile -i"
+wait_for '^shell\$ *$' || fail "the interactive shell shows its prompt"
+keys -l "bash -c 'echo \$\$ >\"$work/pid\"; exec \"$tanager\"' 2>\"$work/stderr\""
+keys Enter
+wait_for "< Yes >  \[ No \]" || fail "the question is shown under the shell"
+taken_modes=$(terminal_modes)
+kill -TSTP "$(cat "$work/pid")"
+wait_for "Stopped" && wait_for '^shell\$ *$' || fail "tanager stops on SIGTSTP"
+[ "$(terminal_modes)" = "0 1 0 0 0 0 0 0" ] || fail "a stopped tanager leaves its modes on: $(terminal_modes)"
+keys -l "fg"
+keys Enter
+wait_for "< Yes >  \[ No \]" || fail "fg brings the question back"
+wait_until [ "$(terminal_modes)" = "$taken_modes" ] ||
+    fail "after fg the modes are $(terminal_modes), not $taken_modes as before the stop"
+keys Down
+wait_for "\[ Yes \]  < No >" || fail "after fg Down moves the focus to No"
+keys Enter
+wait_until ended && [ "$(cat "$work/status")" = 0 ] || fail "No after fg ends tanager with status 0"
+expect_win_ini "$landscape" "No after fg"
 
 # --- A terminal that cannot place the cursor: tanager says in words that
 # the question was not asked and nothing was written.
