@@ -35,6 +35,11 @@ public:
         const std::uintptr_t index = IndexOf(window);
         return index < live_.size() ? live_[index] : nullptr;
     }
+    // The same in the current state. Before any state is made there is no
+    // window, so none is made for the question.
+    static ModelWindow* FindCurrent(WindowHandle window) {
+        return instance_ != nullptr ? instance_->Find(window) : nullptr;
+    }
     ModelWindow& Create();
     // Marks the window destroyed and unlinks it from its parent and the
     // top-level list; the record itself stays until Reset().
@@ -97,7 +102,7 @@ inline ModelState& State() {
     return ModelState::Get();
 }
 inline ModelWindow* Find(WindowHandle window) {
-    return ModelState::Get().Find(window);
+    return ModelState::FindCurrent(window);
 }
 
 // Upper-cases ASCII letters, for names that match without regard to case.
