@@ -214,9 +214,10 @@ MenuNavigation MenuNavigationOf(WindowHandle window);
 
 // Where the model places what a front-end draws, in screen cells. A menu bar
 // is the row below its window's title row; an open pop-up lies below its bar
-// item, one row per item, with one row between them for the pop-up's frame. A message box shows its text lines from its third
-// row, two columns in, and its buttons on the row above its bottom edge. A
-// dropped-down combo box lists its entries one per row below its box.
+// item, one row per item, with one row between them for the pop-up's frame.
+// A message box shows its text lines from its third row, two columns in, and
+// its buttons on the row above its bottom edge. A dropped-down combo box
+// lists its entries one per row below its box.
 // Each answers an empty rect when there is no such item.
 Rect MenuBarItemRect(WindowHandle window, int barItem);
 Rect MenuPopupRect(WindowHandle window, int barItem);
