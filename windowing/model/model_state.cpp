@@ -14,7 +14,7 @@ std::uintptr_t nextHandleValue = 0x10000;
 
 std::unique_ptr<ModelState> ModelState::instance_;
 
-ModelState::ModelState() : firstHandle_(nextHandleValue) {
+ModelState::ModelState() : firstHandle_(nextHandleValue + HandleStep) {
     classes["EDIT"] = &EditControlModel::Procedure;
     classes["BUTTON"] = &ButtonModel::Procedure;
     classes["STATIC"] = &ButtonModel::StaticProcedure;
@@ -40,6 +40,7 @@ ModelWindow& ModelState::Create() {
     ModelWindow& result = *window;
     all_.push_back(std::move(window));
     live_.push_back(&result);
+    liveCount_ = live_.size();
     return result;
 }
 

@@ -25,7 +25,7 @@ public:
 
     // The live window for a handle, or none when the handle is stale. In
     // constant time: the handles of one state are firstHandle_ plus
-    // HandleStep times one more than the window's index in live_, and a
+    // HandleStep times the window's index in live_, and a
     // handle is never given twice in a run (not even across Reset), so the
     // index names the window, and live_ holds none there once it is gone.
     // Rotating the offset turns the bits below HandleStep into the top ones,
@@ -33,7 +33,7 @@ public:
     // out of range.
     ModelWindow* Find(WindowHandle window) {
         const std::uintptr_t index = IndexOf(window);
-        return index < live_.size() ? live_[index] : nullptr;
+        return index < liveCount_ ? live_[index] : nullptr;
     }
     // The same in the current state. Before any state is made there is no
     // window, so none is made for the question.
@@ -85,16 +85,18 @@ private:
     // The place in live_ of the window a handle of this state names.
     std::uintptr_t IndexOf(WindowHandle window) const {
         const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(window) - firstHandle_;
-        return std::rotr(offset, HandleShift) - 1;
+        return std::rotr(offset, HandleShift);
     }
 
     static std::unique_ptr<ModelState> instance_;
-    // The value just below the first handle this state gives.
+    // The first handle this state gives.
     std::uintptr_t firstHandle_;
     // Every window made since the state was, live or destroyed, by handle.
     std::vector<std::unique_ptr<ModelWindow>> all_;
     // The same windows while they live, none in the place of a destroyed one.
     std::vector<ModelWindow*> live_;
+    // live_.size(), kept beside it for the look-up.
+    std::size_t liveCount_ = 0;
 };
 
 // Short names for the model's internals.
