@@ -90,29 +90,39 @@ WindowObject* WindowObject::FromHandle(WindowHandle window) {
 }
 
 MessageResult WindowObject::HandleMessage(unsigned message, WordParam word, LongParam value) {
+    // Every message of every window object passes here on its way to the
+    // window's ordinary processing; the two the base handles have functions
+    // of their own, so that the way straight through sets up no frame.
     switch (message) {
         case platform::WM_COMMAND:
-            if (value != 0) {
-                HandleChildNotification(static_cast<int>(platform::CommandId(word)),
-                                        platform::CommandCode(word));
-            } else {
-                HandleMenuCommand(platform::CommandId(word));
-            }
-            // A control may hear from windows of its own (a drop-down list
-            // learns of a choice in its list this way): the window's ordinary
-            // processing still gets the command.
-            return DefaultProcessing(message, word, value);
-        case platform::WM_DESTROY: {
-            const MessageResult result = DefaultProcessing(message, word, value);
-            Unbind();
-            if (quitsWhenDestroyed) {
-                platform::PostQuit(0);
-            }
-            return result;
-        }
+            return HandleCommand(word, value);
+        case platform::WM_DESTROY:
+            return HandleDestroy(word, value);
         default:
             return DefaultProcessing(message, word, value);
     }
+}
+
+MessageResult WindowObject::HandleCommand(WordParam word, LongParam value) {
+    if (value != 0) {
+        HandleChildNotification(static_cast<int>(platform::CommandId(word)),
+                                platform::CommandCode(word));
+    } else {
+        HandleMenuCommand(platform::CommandId(word));
+    }
+    // A control may hear from windows of its own (a drop-down list learns of
+    // a choice in its list this way): the window's ordinary processing still
+    // gets the command.
+    return DefaultProcessing(platform::WM_COMMAND, word, value);
+}
+
+MessageResult WindowObject::HandleDestroy(WordParam word, LongParam value) {
+    const MessageResult result = DefaultProcessing(platform::WM_DESTROY, word, value);
+    Unbind();
+    if (quitsWhenDestroyed) {
+        platform::PostQuit(0);
+    }
+    return result;
 }
 
 void WindowObject::HandleChildNotification(int /*childId*/, unsigned /*code*/) {}

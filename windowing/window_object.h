@@ -125,6 +125,11 @@ private:
     static platform::MessageResult StandardProcedure(platform::WindowHandle window,
                                                      unsigned message, platform::WordParam word,
                                                      platform::LongParam value);
+    // HandleMessage's WM_COMMAND and WM_DESTROY, kept out of line (see there).
+    [[gnu::noinline]] platform::MessageResult HandleCommand(platform::WordParam word,
+                                                            platform::LongParam value);
+    [[gnu::noinline]] platform::MessageResult HandleDestroy(platform::WordParam word,
+                                                            platform::LongParam value);
     void Unbind();
 
     WindowObject* parent_;
