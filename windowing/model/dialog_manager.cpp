@@ -22,14 +22,22 @@ namespace {
 // and eight units per row down: positions round down, sizes to the nearest
 // cell. Across, a right edge is a position rounded to the nearest cell, so
 // that a control that ends inside a group box's frame in the template ends
-// inside it at every scale.
-int Column(int units, int columnsPer32Units) {
-    return units * columnsPer32Units / 32;
+// inside it at every scale. One more column stands at each of the dialog's
+// extra columns' positions: everything from that unit rightwards lies one
+// column further right, so what the template nests or orders stays so.
+int Added(int units, const std::vector<int>& extraColumnsAt) {
+    return static_cast<int>(std::count_if(extraColumnsAt.begin(), extraColumnsAt.end(),
+                                          [units](int at) { return at <= units; }));
 }
 
-int Width(int x, int width, int columnsPer32Units) {
-    const int right = ((x + width) * columnsPer32Units + 16) / 32;
-    return std::max(1, right - Column(x, columnsPer32Units));
+int Column(int units, int columnsPer32Units, const std::vector<int>& extraColumnsAt = {}) {
+    return units * columnsPer32Units / 32 + Added(units, extraColumnsAt);
+}
+
+int Width(int x, int width, int columnsPer32Units, const std::vector<int>& extraColumnsAt = {}) {
+    const int right =
+        ((x + width) * columnsPer32Units + 16) / 32 + Added(x + width, extraColumnsAt);
+    return std::max(1, right - Column(x, columnsPer32Units, extraColumnsAt));
 }
 
 int Row(int units) {
@@ -75,17 +83,20 @@ void SetDefaultLook(ModelWindow& button, bool isDefault) {
 
 }  // namespace
 
-std::vector<Rect> DialogManager::LayoutAt(const ModelWindow& dialog, int columnsPer32Units) {
+std::vector<Rect> DialogManager::LayoutAt(const ModelWindow& dialog, const DialogMapping& mapping) {
     std::vector<Rect> layout;
     const ModelWindow* owner = Find(dialog.owner);
     const int originColumn = owner != nullptr ? owner->ClientColumn() : 0;
     const int originRow = owner != nullptr ? owner->ClientRow() : 0;
     const Rect& units = dialog.templateRect;
+    const int scale = mapping.columnsPer32Units;
+    const std::vector<int>& extra = mapping.extraColumnsAt;
     // The frame and the caption row lie around the client area.
     const Rect frame =
         dialog.fromTemplate
-            ? Rect{originColumn + Column(units.x, columnsPer32Units), originRow + Row(units.y),
-                   Width(units.x, units.width, columnsPer32Units) + 2, Height(units.height) + 2}
+            ? Rect{originColumn + Column(units.x, scale) - mapping.leftBy, originRow + Row(units.y),
+                   Width(units.x, units.width, scale) + Added(units.width, extra) + 2,
+                   Height(units.height) + 2}
             : dialog.rect;
     layout.push_back(frame);
     for (WindowHandle child : dialog.children) {
@@ -96,20 +107,19 @@ std::vector<Rect> DialogManager::LayoutAt(const ModelWindow& dialog, int columns
         }
         const Rect& item = control->templateRect;
         // A combo box is its one row; its list drops down below it.
-        layout.push_back({frame.x + 1 + Column(item.x, columnsPer32Units),
-                          frame.y + 1 + Row(item.y), Width(item.x, item.width, columnsPer32Units),
+        layout.push_back({frame.x + 1 + Column(item.x, scale, extra), frame.y + 1 + Row(item.y),
+                          Width(item.x, item.width, scale, extra),
                           control->kind == WindowKind::ComboBox ? 1 : Height(item.height)});
     }
     return layout;
 }
 
-void DialogManager::SetScale(ModelWindow& dialog, int columnsPer32Units) {
-    if (!dialog.fromTemplate || columnsPer32Units <= 0 ||
-        columnsPer32Units == dialog.columnsPer32Units) {
+void DialogManager::SetScale(ModelWindow& dialog, const DialogMapping& mapping) {
+    if (!dialog.fromTemplate || mapping.columnsPer32Units <= 0 || mapping == dialog.mapping) {
         return;
     }
-    const std::vector<Rect> layout = LayoutAt(dialog, columnsPer32Units);
-    dialog.columnsPer32Units = columnsPer32Units;
+    const std::vector<Rect> layout = LayoutAt(dialog, mapping);
+    dialog.mapping = mapping;
     dialog.rect = layout[0];
     for (std::size_t i = 0; i < dialog.children.size(); ++i) {
         if (ModelWindow* control = Find(dialog.children[i])) {
@@ -419,7 +429,7 @@ int DialogManager::Run(const char* templateName, WindowHandle owner,
     dialog.fromTemplate = true;
     dialog.templateRect = {dialogTemplate.x, dialogTemplate.y, dialogTemplate.width,
                            dialogTemplate.height};
-    dialog.columnsPer32Units = initialColumnsPer32Units;
+    dialog.mapping = {initialColumnsPer32Units, {}, 0};
     state.topLevels.push_back(handle);
 
     for (const ControlTemplate& item : dialogTemplate.controls) {
@@ -438,7 +448,7 @@ int DialogManager::Run(const char* templateName, WindowHandle owner,
         dialog.children.push_back(control.handle);
     }
     {
-        const std::vector<Rect> layout = LayoutAt(dialog, dialog.columnsPer32Units);
+        const std::vector<Rect> layout = LayoutAt(dialog, dialog.mapping);
         dialog.rect = layout[0];
         for (std::size_t i = 0; i < dialog.children.size(); ++i) {
             Find(dialog.children[i])->rect = layout[i + 1];

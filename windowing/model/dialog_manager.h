@@ -38,13 +38,13 @@ public:
     // A dialog's horizontal scale when it is made: four dialog units to a
     // column. Its rows are always eight units each.
     static constexpr int initialColumnsPer32Units = 8;
-    // Where a dialog made from a template and its controls lie at the scale,
-    // the dialog first and then its controls in creation order (a control
-    // not made from the template where it is).
-    static std::vector<Rect> LayoutAt(const ModelWindow& dialog, int columnsPer32Units);
-    // Lays the dialog out again at the scale; each edit control keeps its
+    // Where a dialog made from a template and its controls lie at the
+    // mapping, the dialog first and then its controls in creation order (a
+    // control not made from the template where it is).
+    static std::vector<Rect> LayoutAt(const ModelWindow& dialog, const DialogMapping& mapping);
+    // Lays the dialog out again at the mapping; each edit control keeps its
     // caret in view.
-    static void SetScale(ModelWindow& dialog, int columnsPer32Units);
+    static void SetScale(ModelWindow& dialog, const DialogMapping& mapping);
 
     // The dialog window's class procedure: the program's dialog procedure
     // first, then the default dialog processing when it answers 0. The

@@ -227,16 +227,36 @@ Rect MessageBoxButtonRect(WindowHandle box, int index);
 // units converted to cells: columnsPer32Units / 32 columns per unit across
 // (8 when the dialog is made: four units to a column, which is what the
 // smallest screen holds) and always eight units to a row. A front-end with
-// room to spare may widen a dialog so that its texts fit.
+// room to spare may widen a dialog so that its texts fit: at a wider scale,
+// or with extra columns, one at each of extraColumnsAt's positions (dialog
+// units across the dialog's client area; from there rightwards everything
+// lies one column further right, so that what the template nests stays
+// nested), and it may stand the dialog leftBy columns left of its place to
+// keep it on the screen.
+struct DialogMapping {
+    int columnsPer32Units = 8;
+    std::vector<int> extraColumnsAt;
+    int leftBy = 0;
+    bool operator==(const DialogMapping&) const = default;
+};
 int DialogScale(WindowHandle dialog);  // 0 for a window that is no such dialog
+// The dialog's mapping; none for a window that is no such dialog.
+std::optional<DialogMapping> DialogMappingOf(WindowHandle dialog);
+// Where the template places the dialog (relative to its owner's client area)
+// and its children (relative to the dialog's), in dialog units, in
+// ChildrenOf's order; a child not made from the template has an empty rect.
+// Empty for a window that is no such dialog.
+std::vector<Rect> DialogTemplateOf(WindowHandle dialog);
 // Where the dialog and its children (in ChildrenOf's order) would lie at the
-// scale: the dialog's rect first, then one per child. Empty for a window that
-// is no such dialog.
+// scale or mapping: the dialog's rect first, then one per child. Empty for a
+// window that is no such dialog.
 std::vector<Rect> DialogLayoutAt(WindowHandle dialog, int columnsPer32Units);
-// Lays the dialog and its children out at the scale; each edit control keeps
-// its caret in view. Does nothing for a window that is no such dialog, or
-// for a scale below 1.
+std::vector<Rect> DialogLayoutAt(WindowHandle dialog, const DialogMapping& mapping);
+// Lays the dialog and its children out at the scale or mapping; each edit
+// control keeps its caret in view. Does nothing for a window that is no such
+// dialog, or for a scale below 1.
 void SetDialogScale(WindowHandle dialog, int columnsPer32Units);
+void SetDialogMapping(WindowHandle dialog, const DialogMapping& mapping);
 
 // Called after every handled input and whenever a loop is about to wait, so
 // that a front-end can redraw.

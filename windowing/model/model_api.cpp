@@ -213,22 +213,50 @@ Rect MessageBoxButtonRect(WindowHandle box, int index) {
 }
 
 int DialogScale(WindowHandle handle) {
+    const std::optional<DialogMapping> mapping = DialogMappingOf(handle);
+    return mapping ? mapping->columnsPer32Units : 0;
+}
+
+std::optional<DialogMapping> DialogMappingOf(WindowHandle handle) {
     const ModelWindow* window = Find(handle);
-    return window != nullptr && window->kind == WindowKind::Dialog && window->fromTemplate
-               ? window->columnsPer32Units
-               : 0;
+    if (window == nullptr || window->kind != WindowKind::Dialog || !window->fromTemplate) {
+        return std::nullopt;
+    }
+    return window->mapping;
+}
+
+std::vector<Rect> DialogTemplateOf(WindowHandle handle) {
+    if (!DialogMappingOf(handle)) {
+        return {};
+    }
+    const ModelWindow& dialog = *Find(handle);
+    std::vector<Rect> units{dialog.templateRect};
+    for (WindowHandle child : dialog.children) {
+        const ModelWindow* control = Find(child);
+        units.push_back(control != nullptr && control->fromTemplate ? control->templateRect
+                                                                    : Rect{});
+    }
+    return units;
 }
 
 std::vector<Rect> DialogLayoutAt(WindowHandle handle, int columnsPer32Units) {
-    if (DialogScale(handle) == 0 || columnsPer32Units < 1) {
+    return DialogLayoutAt(handle, DialogMapping{columnsPer32Units, {}, 0});
+}
+
+std::vector<Rect> DialogLayoutAt(WindowHandle handle, const DialogMapping& mapping) {
+    if (!DialogMappingOf(handle) || mapping.columnsPer32Units < 1) {
         return {};
     }
-    return DialogManager::LayoutAt(*Find(handle), columnsPer32Units);
+    return DialogManager::LayoutAt(*Find(handle), mapping);
 }
 
 void SetDialogScale(WindowHandle handle, int columnsPer32Units) {
-    if (DialogScale(handle) != 0) {
-        DialogManager::SetScale(*Find(handle), columnsPer32Units);
+    SetDialogMapping(handle, DialogMapping{columnsPer32Units, {}, 0});
+}
+
+void SetDialogMapping(WindowHandle handle, const DialogMapping& mapping) {
+    if (DialogMappingOf(handle)) {
+        DialogManager::SetScale(*Find(handle), mapping);
     }
 }
 

@@ -41,8 +41,8 @@ struct ModelWindow {
     bool dialogEnded = false;
     int dialogResult = 0;
     int defaultId = 0;  // the template's default push button; IDOK when it has none
-    // The dialog's scale: columns per 32 horizontal dialog units.
-    int columnsPer32Units = 0;
+    // How the dialog's units map to cells.
+    DialogMapping mapping;
 
     // A dialog made from a template and its controls: where the template
     // places it, in dialog units, relative to the owner's client area (the

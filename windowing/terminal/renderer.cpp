@@ -1,6 +1,7 @@
 #include "renderer.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -770,48 +771,58 @@ std::vector<PlacedControl> PlacedControls(WindowHandle dialog) {
     return controls;
 }
 
-// True when every text of the dialog shows whole where the controls lie:
-// the caption, group boxes' titles, labels and check boxes up to whatever
-// stands next on their row, and button faces within their buttons.
+// How many cells a text of the dialog lacks where the controls lie (0 when
+// it shows whole): the caption (index -1), a group box's title or a button's
+// face within its control, a label or a check box up to whatever stands next
+// on its row.
+int Shortfall(const std::string& caption, bool closable, const Rect& dialog,
+              const std::vector<PlacedControl>& controls, int index) {
+    if (index < 0) {
+        const int captionRoom =
+            dialog.width - 2 - (closable ? static_cast<int>(closeMark.size()) + 1 : 0);
+        return std::max(0, static_cast<int>(caption.size()) - captionRoom);
+    }
+    const std::size_t i = static_cast<std::size_t>(index);
+    const PlacedControl& control = controls[i];
+    if (!control.visible || control.text.empty()) {
+        return 0;
+    }
+    const int length = LabelLength(control.text);
+    switch (control.kind) {
+        case WindowKind::Static:
+            return std::max(0, length - TextRoomAmong(controls, i, dialog));
+        case WindowKind::CheckBox:
+            return std::max(0, checkBoxMarkWidth + length - TextRoomAmong(controls, i, dialog));
+        case WindowKind::GroupBox:
+            return std::max(0, length - (control.rect.width - 4));
+        case WindowKind::Button:
+            return std::max(0, length + 4 - control.rect.width);
+        default:
+            return 0;
+    }
+}
+
+// The first text of the dialog that does not show whole where the controls
+// lie (-1 the caption), or none.
+std::optional<int> FirstCutText(const std::string& caption, bool closable, const Rect& dialog,
+                                const std::vector<PlacedControl>& controls) {
+    for (int i = -1; i < static_cast<int>(controls.size()); ++i) {
+        if (Shortfall(caption, closable, dialog, controls, i) > 0) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
 bool TextsShowWhole(const std::string& caption, bool closable, const Rect& dialog,
                     const std::vector<PlacedControl>& controls) {
-    const int captionRoom =
-        dialog.width - 2 - (closable ? static_cast<int>(closeMark.size()) + 1 : 0);
-    if (static_cast<int>(caption.size()) > captionRoom) {
-        return false;
+    return !FirstCutText(caption, closable, dialog, controls);
+}
+
+void Place(std::vector<PlacedControl>& controls, const std::vector<Rect>& layout) {
+    for (std::size_t i = 0; i < controls.size() && i + 1 < layout.size(); ++i) {
+        controls[i].rect = layout[i + 1];
     }
-    for (std::size_t i = 0; i < controls.size(); ++i) {
-        const PlacedControl& control = controls[i];
-        if (!control.visible || control.text.empty()) {
-            continue;
-        }
-        const int length = LabelLength(control.text);
-        switch (control.kind) {
-            case WindowKind::Static:
-                if (length > TextRoomAmong(controls, i, dialog)) {
-                    return false;
-                }
-                break;
-            case WindowKind::CheckBox:
-                if (checkBoxMarkWidth + length > TextRoomAmong(controls, i, dialog)) {
-                    return false;
-                }
-                break;
-            case WindowKind::GroupBox:
-                if (length > control.rect.width - 4) {
-                    return false;
-                }
-                break;
-            case WindowKind::Button:
-                if (length + 4 > control.rect.width) {
-                    return false;
-                }
-                break;
-            default:
-                break;
-        }
-    }
-    return true;
 }
 
 bool OnScreen(const Rect& rect, int columns, int rows) {
@@ -833,6 +844,72 @@ int Renderer::TextRoom(WindowHandle control) {
                          parent->rect);
 }
 
+namespace {
+
+// The dialog at four units to a column with the fewest extra columns, each
+// where the text it is for needs it, that show every text whole and keep the
+// dialog within the screen's columns, standing further left where its place
+// is too far right; none when the screen cannot hold that. An extra column
+// goes to the rightmost template edge that still gives the first cut text
+// more room: for a label, at the field after it, so that fields aligned in
+// the template stay aligned.
+std::optional<model::DialogMapping> CompactWidening(WindowHandle dialog, const WindowState& state,
+                                                    int columns, int rows) {
+    const std::vector<Rect> units = model::DialogTemplateOf(dialog);
+    std::vector<PlacedControl> controls = PlacedControls(dialog);
+    if (units.size() != controls.size() + 1) {
+        return std::nullopt;
+    }
+    std::vector<int> edges{units[0].width};
+    for (std::size_t i = 1; i < units.size(); ++i) {
+        edges.push_back(units[i].x);
+        edges.push_back(units[i].x + units[i].width);
+    }
+    std::sort(edges.begin(), edges.end(), std::greater<>());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+
+    const bool closable = (state.style & platform::WS_SYSMENU) != 0;
+    model::DialogMapping mapping{smallestScale, {}, 0};
+    std::vector<Rect> layout = model::DialogLayoutAt(dialog, mapping);
+    Place(controls, layout);
+    while (const std::optional<int> cut = FirstCutText(state.text, closable, layout[0], controls)) {
+        if (layout[0].width >= columns) {
+            return std::nullopt;
+        }
+        const int start = *cut < 0 ? 0 : units[static_cast<std::size_t>(*cut) + 1].x;
+        const int lacking = Shortfall(state.text, closable, layout[0], controls, *cut);
+        bool widened = false;
+        for (int edge : edges) {
+            if (edge <= start) {
+                break;
+            }
+            model::DialogMapping tried = mapping;
+            tried.extraColumnsAt.push_back(edge);
+            const std::vector<Rect> triedLayout = model::DialogLayoutAt(dialog, tried);
+            std::vector<PlacedControl> triedControls = controls;
+            Place(triedControls, triedLayout);
+            if (Shortfall(state.text, closable, triedLayout[0], triedControls, *cut) < lacking) {
+                mapping = tried;
+                layout = triedLayout;
+                controls = triedControls;
+                widened = true;
+                break;
+            }
+        }
+        if (!widened) {
+            return std::nullopt;
+        }
+    }
+    mapping.leftBy = std::max(0, layout[0].x + layout[0].width - columns);
+    layout[0].x -= mapping.leftBy;
+    if (!OnScreen(layout[0], columns, rows)) {
+        return std::nullopt;
+    }
+    return mapping;
+}
+
+}  // namespace
+
 void Renderer::ScaleDialogs(int columns, int rows) {
     for (WindowHandle dialog : model::TopLevelWindows()) {
         const std::optional<WindowState> state = model::StateOf(dialog);
@@ -842,18 +919,23 @@ void Renderer::ScaleDialogs(int columns, int rows) {
         std::vector<PlacedControl> controls = PlacedControls(dialog);
         const bool closable = (state->style & platform::WS_SYSMENU) != 0;
         int chosen = smallestScale;
-        for (int scale = smallestScale; scale <= largestScale; ++scale) {
+        bool whole = false;
+        for (int scale = smallestScale; scale <= largestScale && !whole; ++scale) {
             const std::vector<Rect> layout = model::DialogLayoutAt(dialog, scale);
             if (layout.size() != controls.size() + 1 ||
                 (scale > smallestScale && !OnScreen(layout[0], columns, rows))) {
                 break;
             }
             chosen = scale;
-            for (std::size_t i = 0; i < controls.size(); ++i) {
-                controls[i].rect = layout[i + 1];
-            }
-            if (TextsShowWhole(state->text, closable, layout[0], controls)) {
-                break;
+            Place(controls, layout);
+            whole = TextsShowWhole(state->text, closable, layout[0], controls);
+        }
+        // The smallest screen keeps the template's layout as it is.
+        if (!whole && columns > TerminalScreen::minimumColumns) {
+            if (const std::optional<model::DialogMapping> compact =
+                    CompactWidening(dialog, *state, columns, rows)) {
+                model::SetDialogMapping(dialog, *compact);
+                continue;
             }
         }
         model::SetDialogScale(dialog, chosen);

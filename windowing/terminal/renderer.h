@@ -48,9 +48,14 @@ public:
     // shows whole (its caption, group boxes' titles, labels and check boxes
     // within their TextRoom, button faces within their buttons), as long as
     // the dialog stays on the screen; where the screen is too small for
-    // that, the widest scale the screen holds, four units to a column at the
-    // least, and a text that still does not fit is cut. Rows stay at eight
-    // units. Run before each drawing, it follows the screen's size.
+    // that, on a screen wider than the smallest, four units to a column with
+    // one extra column wherever a text lacks one (at the template edge that
+    // gives it room: before a label's field, a group box's or the dialog's
+    // right edge), the dialog standing further left if its place leaves too
+    // little room. Failing that too, and on the smallest screen, the widest
+    // scale the screen holds, four units to a column at the least, and a text
+    // that still does not fit is cut. Rows stay at eight units. Run before
+    // each drawing, it follows the screen's size.
     static void ScaleDialogs(int columns, int rows);
 
     // True when the cell is the close mark on the title row of the active

@@ -263,6 +263,28 @@ for size in "100 30" "62 22"; do
     wait_until cursor_shown || fail "at $size the cursor is not shown in the Filter field"
 done
 end_session
+
+# --- Just wider than the smallest terminal the dialog gets the columns its
+# texts need, where they need them, and stands further left where its place
+# leaves it too little room: every text shows whole, and a click meets the
+# field where it is drawn.
+for size in "63 24" "70 24"; do
+    start_session $size
+    wait_for "Validator Test" || fail "kestrel starts at $size"
+    keys M-f t
+    wait_for "Stand Clear!  Validator Testing in Progress" || fail "File > Test opens the dialog at $size"
+    wait_for "│\[X\] Validate on Tab │" && wait_for "│String Lookup: " ||
+        fail "at $size Validate on Tab and String Lookup: are not whole"
+    lacks "…" || fail "at $size a text of the dialog is cut"
+    wait_for "─┘ *$" || fail "at $size the dialog does not stand whole on the screen"
+    read -r column row < <(locate "Picture:")
+    keys -l $'\e'"[<0;$((column + 18));$((row + 1))M"
+    keys -l $'\e'"[<0;$((column + 18));$((row + 1))m"
+    keys 1 2
+    wait_for "Picture: +12:" || fail "at $size a click on the Picture field and 1 2 do not show 12:"
+done
+end_session
+
 start_session 100 30 xterm-256color NO_COLOR=1
 wait_for "Validator Test" || fail "kestrel starts with NO_COLOR=1"
 keys M-f t

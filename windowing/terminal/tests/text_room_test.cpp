@@ -86,7 +86,10 @@ END
 
 // On a screen with room the dialog widens until its texts show whole, and
 // no further; on the smallest screen it keeps four units to a column; it
-// follows the screen as it changes, and stays on it.
+// follows the screen as it changes, and stays on it. Where a wider scale
+// does not fit, the dialog keeps four units to a column and gets only the
+// columns its texts need, standing further left where its place is too far
+// right; its group box still holds its check boxes.
 TEST(RendererTest, WidensADialogUntilItsTextsShowWholeAsFarAsTheScreenHolds) {
     model::Reset();
     std::string error;
@@ -99,28 +102,56 @@ TEST(RendererTest, WidensADialogUntilItsTextsShowWholeAsFarAsTheScreenHolds) {
             bool whole;
         };
         const Row rows[] = {
-            {62, 21, false}, {100, 29, true}, {52, 21, false}, {130, 39, true}, {62, 21, false},
+            {62, 21, false}, {100, 29, true}, {52, 21, false}, {130, 39, true},
+            {62, 21, false}, {63, 21, true},  {70, 21, true},  {62, 21, false},
+            {76, 21, true},  {100, 29, true}, {63, 21, true},
         };
         const WindowHandle dialog = platform::GetParent(model::FindControl(110));
+        const auto whole = [] {
+            return Renderer::TextRoom(model::FindControl(110)) >= 4 + 15 &&
+                   Renderer::TextRoom(model::FindControl(201)) >= 14;
+        };
         for (const Row& row : rows) {
             SCOPED_TRACE(std::to_string(row.columns) + " x " + std::to_string(row.rows));
             Renderer::ScaleDialogs(row.columns, row.rows);
             const model::Rect frame = model::StateOf(dialog)->rect;
             if (row.columns >= 62) {
+                EXPECT_GE(frame.x, 0);
                 EXPECT_LE(frame.x + frame.width, row.columns);
             }
-            const bool checkBoxWhole = Renderer::TextRoom(model::FindControl(110)) >= 4 + 15;
-            const bool labelWhole = Renderer::TextRoom(model::FindControl(201)) >= 14;
-            EXPECT_EQ(checkBoxWhole && labelWhole, row.whole);
+            const model::Rect group = model::StateOf(model::ChildrenOf(dialog)[0])->rect;
+            const model::Rect checkBox = model::StateOf(model::FindControl(110))->rect;
+            EXPECT_GT(checkBox.x, group.x);
+            EXPECT_LT(checkBox.x + checkBox.width, group.x + group.width);
+            EXPECT_EQ(whole(), row.whole);
+            const model::DialogMapping mapping = *model::DialogMappingOf(dialog);
             if (!row.whole) {
-                EXPECT_EQ(model::DialogScale(dialog), 8);
-            } else {
+                EXPECT_EQ(mapping, model::DialogMapping{});
+            } else if (mapping.columnsPer32Units > 8) {
                 // One step narrower would cut a text.
-                const int scale = model::DialogScale(dialog);
-                model::SetDialogScale(dialog, scale - 1);
-                EXPECT_FALSE(Renderer::TextRoom(model::FindControl(110)) >= 4 + 15 &&
-                             Renderer::TextRoom(model::FindControl(201)) >= 14);
-                model::SetDialogScale(dialog, scale);
+                EXPECT_TRUE(mapping.extraColumnsAt.empty());
+                model::SetDialogScale(dialog, mapping.columnsPer32Units - 1);
+                EXPECT_FALSE(whole());
+                model::SetDialogMapping(dialog, mapping);
+            } else {
+                // No wider scale that fits shows the texts whole, and each
+                // extra column is needed.
+                for (int scale = 9; scale <= 16; ++scale) {
+                    const model::Rect wider = model::DialogLayoutAt(dialog, scale)[0];
+                    if (wider.x + wider.width <= row.columns) {
+                        model::SetDialogScale(dialog, scale);
+                        EXPECT_FALSE(whole()) << scale;
+                    }
+                }
+                EXPECT_EQ(frame.x, 5 - mapping.leftBy);
+                for (std::size_t i = 0; i < mapping.extraColumnsAt.size(); ++i) {
+                    model::DialogMapping fewer = mapping;
+                    fewer.extraColumnsAt.erase(fewer.extraColumnsAt.begin() +
+                                               static_cast<std::ptrdiff_t>(i));
+                    model::SetDialogMapping(dialog, fewer);
+                    EXPECT_FALSE(whole());
+                }
+                model::SetDialogMapping(dialog, mapping);
             }
         }
     });
