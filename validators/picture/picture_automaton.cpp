@@ -40,8 +40,9 @@ using Test = PictureTree::Test;
 // repetition without count under way. Step runs the tree's rules from a
 // point on one character up to the point after it; End runs them on a
 // text that ends there. Characters that every test of the picture treats
-// alike (and that are letters or not alike) share a class, and one
-// character of each class stands for it.
+// alike (and, where a test stores letters in upper case, that are letters
+// or not alike) share a class, and one character of each class stands for
+// it.
 class PictureAutomatonBuilder {
 public:
     PictureAutomatonBuilder(const PictureTree& tree, PictureAutomaton& automaton)
@@ -492,50 +493,72 @@ private:
     }
 
     // The classes: characters with the same answer from every table the
-    // picture's tests use, letters apart from the rest.
+    // picture's tests use, letters apart from the rest where a test
+    // stores them in upper case.
     bool MakeClasses() {
-        std::vector<const std::int16_t*> maps;
-        maps.reserve(tree_.Nodes().size() + tree_.AlternativeList().size());
-        auto add = [&maps](const std::int16_t* map) {
-            if (map != nullptr && std::find(maps.begin(), maps.end(), map) == maps.end()) {
-                maps.push_back(map);
+        // Each literal other than the space, both cases together, is a
+        // class of its own, and the characters no literal takes one more:
+        // too many literals need not be looked at further. A literal's
+        // table is known by its character, any other by a search among
+        // the few others.
+        std::array<const std::int16_t*, 63> maps{};
+        std::size_t mapCount = 0;
+        std::array<const std::int16_t*, 63> others{};
+        std::size_t otherCount = 0;
+        std::array<bool, 256> seen{};
+        std::array<bool, 256> literal{};
+        std::size_t literals = 0;
+        auto add = [&](const std::int16_t* map) {
+            if (map == nullptr) {
+                return true;
             }
+            int own = 0;
+            if (IsLiteralTable(map, own)) {
+                if (seen[static_cast<std::size_t>(own)]) {
+                    return true;
+                }
+                seen[static_cast<std::size_t>(own)] = true;
+                if (own != ' ') {
+                    const auto folded = static_cast<std::size_t>(static_cast<unsigned char>(
+                        PictureAnalysis::ToUpper(static_cast<char>(own))));
+                    literals += literal[folded] ? 0 : 1;
+                    literal[folded] = true;
+                }
+            } else {
+                const auto end = others.begin() + static_cast<std::ptrdiff_t>(otherCount);
+                if (std::find(others.begin(), end, map) != end) {
+                    return true;
+                }
+                others[otherCount++] = map;
+            }
+            if (mapCount == maps.size()) {
+                return false;
+            }
+            maps[mapCount++] = map;
+            return literals + 1 <= MaxClasses;
         };
+        bool upper = false;  // a test stores a letter in upper case
         for (const PictureTree::Node& node : tree_.Nodes()) {
             if (node.op == Op::Char || node.op == Op::Repeat) {
-                add(node.test.map);
+                upper = upper || node.test.store == Store::Upper;
+                if (!add(node.test.map)) {
+                    return false;
+                }
             }
         }
         for (const PictureTree::Alternative& alternative : tree_.AlternativeList()) {
             if (alternative.firstIsChar) {
-                add(alternative.first.map);
+                upper = upper || alternative.first.store == Store::Upper;
+                if (!add(alternative.first.map)) {
+                    return false;
+                }
             }
         }
-        if (maps.size() > 63) {
-            return false;
-        }
-        // Each literal other than the space, both cases together, is a
-        // class of its own, and the characters no literal takes one more:
-        // too many literals need not be looked at further.
-        std::array<bool, 256> literal{};
-        std::size_t literals = 0;
-        for (const std::int16_t* map : maps) {
-            int own = 0;
-            if (IsLiteralTable(map, own) && own != ' ') {
-                const auto folded = static_cast<std::size_t>(
-                    static_cast<unsigned char>(PictureAnalysis::ToUpper(static_cast<char>(own))));
-                literals += literal[folded] ? 0 : 1;
-                literal[folded] = true;
-            }
-        }
-        if (literals + 1 > MaxClasses) {
-            return false;
-        }
-        // Each character's answers as bits, the letter's bit the highest
+        // Each character's answers as bits, the letter's bit (if any) the highest
         // (map by map, a loop the compiler runs on many characters at once;
         // a literal's table takes only its three characters).
         std::array<std::uint64_t, 256> answers{};
-        for (std::size_t m = 0; m < maps.size(); ++m) {
+        for (std::size_t m = 0; m < mapCount; ++m) {
             const std::int16_t* const map = maps[m];
             int own = 0;
             if (IsLiteralTable(map, own)) {
@@ -549,7 +572,9 @@ private:
                 answers[c] |= static_cast<std::uint64_t>(map[c] >= 0) << m;
             }
         }
-        for (int c = 'A'; c <= 'z'; ++c) {
+        // Letters apart only where a test stores them in upper case: no
+        // other step treats them apart from the characters beside them.
+        for (int c = 'A'; upper && c <= 'z'; ++c) {
             if (c <= 'Z' || c >= 'a') {
                 answers[static_cast<std::size_t>(c)] |= std::uint64_t{1} << 63;
             }
@@ -557,14 +582,12 @@ private:
         std::array<std::uint64_t, MaxClasses> classAnswers{};
         std::array<std::uint8_t, 256> classOf{};
         int classes = 0;
-        for (int c = 0; c < 256; ++c) {
-            const std::uint64_t bits = answers[static_cast<std::size_t>(c)];
-            // Neighbours mostly share a class: the previous one's first.
-            if (c > 0 && bits == answers[static_cast<std::size_t>(c - 1)]) {
-                classOf[static_cast<std::size_t>(c)] = classOf[static_cast<std::size_t>(c - 1)];
-                continue;
-            }
-            int found = c > 0 ? classOf[static_cast<std::size_t>(c - 1)] : 0;
+        // Neighbours mostly share a class: a run of equal answers takes
+        // one class, the previous run's first.
+        int previous = 0;
+        for (std::size_t c = 0; c < 256;) {
+            const std::uint64_t bits = answers[c];
+            int found = previous;
             if (found >= classes || classAnswers[static_cast<std::size_t>(found)] != bits) {
                 found = 0;
             }
@@ -577,10 +600,17 @@ private:
                 }
                 ++classes;
                 classAnswers[static_cast<std::size_t>(found)] = bits;
-                representative_[static_cast<std::size_t>(found)] = c;
+                representative_[static_cast<std::size_t>(found)] = static_cast<int>(c);
                 letter_[static_cast<std::size_t>(found)] = (bits >> 63) != 0;
             }
-            classOf[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(found);
+            const std::size_t start = c;
+            while (c < 256 && answers[c] == bits) {
+                ++c;
+            }
+            std::fill(classOf.begin() + static_cast<std::ptrdiff_t>(start),
+                      classOf.begin() + static_cast<std::ptrdiff_t>(c),
+                      static_cast<std::uint8_t>(found));
+            previous = found;
         }
         unsigned shift = 0;
         while ((1 << shift) < classes) {

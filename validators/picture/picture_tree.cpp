@@ -157,7 +157,11 @@ struct PictureTree::Run {
 class PictureTreeBuilder {
 public:
     PictureTreeBuilder(PictureTree& program, const PictureAnalysis& picture)
-        : program_(program), picture_(picture) {}
+        : program_(program), picture_(picture) {
+        // At most an element or an alternative per picture character.
+        starts_.reserve(static_cast<std::size_t>(picture.Length()) + 1);
+        ranges_.reserve(static_cast<std::size_t>(picture.Length()) + 1);
+    }
 
     // Adds the alternatives from position up to scopeEnd as one contiguous
     // range; answers false when some element cannot be compiled.
@@ -440,31 +444,29 @@ std::unique_ptr<const PictureTree> PictureTree::Compile(const PictureAnalysis& p
     // A table for each test: for each character what is stored, or -1
     // where the test fails. The tests of "#", "?", "&", "!" and "@" share
     // tables made once; each literal has its own, made per picture.
-    std::vector<Test*> tests;
-    tests.reserve(program->nodes_.size() + program->alternatives_.size());
+    auto setTable = [](Test& test) {
+        test.map = SharedTable(test);
+        if (test.map == nullptr) {
+            // A literal (span 0, a space matching, its own character stored).
+            test.map = LiteralTable(test.own);
+        }
+    };
+    std::size_t oneOfs = 0;
     for (Node& node : program->nodes_) {
         if (node.op == Op::Char || node.op == Op::Repeat) {
-            tests.push_back(&node.test);
+            setTable(node.test);
         }
+        oneOfs += node.op == Op::OneOf ? 1 : 0;
     }
     for (Alternative& alternative : program->alternatives_) {
         if (alternative.firstIsChar) {
-            tests.push_back(&alternative.first);
+            setTable(alternative.first);
         }
     }
-    std::size_t oneOfs = 0;
-    for (const Node& node : program->nodes_) {
-        oneOfs += node.op == Op::OneOf ? 1 : 0;
+    if (oneOfs == 0) {
+        return program;
     }
     program->tables_.reserve(oneOfs);
-    for (Test* test : tests) {
-        test->map = SharedTable(*test);
-        if (test->map != nullptr) {
-            continue;
-        }
-        // A literal (span 0, a space matching, its own character stored).
-        test->map = LiteralTable(test->own);
-    }
     // A group of one-character alternatives: for each character, what the
     // first alternative that decides stores (one that takes the character),
     // OneOfEmpty where an empty alternative comes first, -1 where none takes
