@@ -28,6 +28,16 @@ std::unique_ptr<const PicturePositionTable> PicturePositionTable::Make(const Pic
     }
     const PictureTree::Alternative& top = tree.AlternativeList()[0];
     const std::vector<PictureTree::Node>& nodes = tree.Nodes();
+    // First the kinds of element alone, before anything is made: most
+    // pictures that do not fit fail here.
+    for (std::uint16_t n = top.firstNode; n < top.endNode; ++n) {
+        const PictureTree::Node& node = nodes[n];
+        const bool fits = node.op == Op::Char || (node.op == Op::OneOf && node.count == 0) ||
+                          (node.op == Op::Repeat && (node.count != 0 || n + 1 == top.endNode));
+        if (!fits) {
+            return nullptr;
+        }
+    }
     auto made = std::make_unique<PicturePositionTable>();
     std::vector<const std::int16_t*>& tables = made->tables_;
     // stops[j]: where the tree stops when the text ends before position j.

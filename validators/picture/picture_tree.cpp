@@ -529,10 +529,8 @@ std::unique_ptr<const PictureTree> PictureTree::Compile(const PictureAnalysis& p
                 }
                 continue;
             }
-            for (std::size_t c = 0; c < 256; ++c) {
-                if (from[c] >= 0) {
-                    table[c] = from[c];
-                }
+            for (std::size_t c = 0; c < 256; ++c) {  // without a branch: many at once
+                table[c] = from[c] >= 0 ? from[c] : table[c];
             }
         }
         node.test.map = table.data();
