@@ -382,11 +382,14 @@ void PictureConstructionUpTo40(benchmark::State& state) {
         optionalLiterals += std::string("#[") + c + "]";
     }
     const std::string literals = "ABCDEFGHIJKLMNOPQRSTUVWXYZ:-/.()+=<>$%^_";  // 40 different
+    const std::string nine = "{a,b,c,d,e,f,g,h,i}";  // [{a,...,i}]{a,...,i}: 40 characters
     std::vector<std::string> pictures(std::begin(seven), std::end(seven));
     pictures.insert(pictures.end(),
                     {std::string(20, '{') + std::string(20, '}'),
                      std::string(20, '[') + std::string(20, ']'), ReReading(4).substr(0, 40), chain,
-                     letters, optionalLiterals, literals, "[" + letters + "]" + letters});
+                     letters, optionalLiterals, literals, "[" + nine + "]" + nine,
+                     // 80 characters: measured beside the others, counted apart
+                     "[" + letters + "]" + letters});
     RandomPicturePairs generator(18);
     for (int k = 0; k < 500; ++k) {
         pictures.push_back(generator.NextWellFormed().picture.substr(0, 40));
@@ -406,19 +409,29 @@ void PictureConstructionUpTo40(benchmark::State& state) {
         }
     }
     const double scale = static_cast<double>(state.iterations()) * Repeats;
+    // The mean and the slowest over the pictures of up to 40 characters;
+    // the longer one apart.
     double sum = 0;
+    std::size_t counted = 0;
     double slowest = 0;
     std::size_t slowestAt = 0;
+    double longer = 0;
     for (std::size_t p = 0; p < pictures.size(); ++p) {
         const double us = std::chrono::duration<double, std::micro>(times[p]).count() / scale;
+        if (pictures[p].size() > 40) {
+            longer = std::max(longer, us);
+            continue;
+        }
         sum += us;
+        ++counted;
         if (us > slowest) {
             slowest = us;
             slowestAt = p;
         }
     }
-    state.counters["mean_us"] = sum / static_cast<double>(pictures.size());
+    state.counters["mean_us"] = sum / static_cast<double>(counted);
     state.counters["slowest_us"] = slowest;
+    state.counters["longer_80_us"] = longer;
     state.SetLabel("slowest: " + pictures[slowestAt]);
 }
 BENCHMARK(PictureConstructionUpTo40)->Unit(benchmark::kMillisecond);
