@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -325,17 +326,14 @@ temporary_kind kind_of_temporary(std::string_view entry, std::string_view prefix
     if (rest.empty()) {
         return temporary_kind::written;
     }
-    if (rest.size() < 2 || rest.size() > 21 || rest[0] != '.' ||
-        !std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (rest.size() < 2 || rest.size() > 21 || rest[0] != '.') {
         return temporary_kind::none;
     }
-    inode = 0;
-    for (const char digit : rest.substr(1)) {
-        const std::uintmax_t next = inode * 10 + static_cast<std::uintmax_t>(digit - '0');
-        if (next / 10 != inode) {
-            return temporary_kind::none;
-        }
-        inode = next;
+    // Digits only, and a number that fits.
+    const char* const end = rest.data() + rest.size();
+    const auto [stop, error] = std::from_chars(rest.data() + 1, end, inode);
+    if (error != std::errc() || stop != end) {
+        return temporary_kind::none;
     }
     return temporary_kind::exchanged;
 }
