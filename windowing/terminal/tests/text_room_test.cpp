@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "model.h"
 #include "platform.h"
@@ -36,14 +38,23 @@ MessageResult RoomDialog(WindowHandle, unsigned message, WordParam, LongParam) {
     return message == platform::WM_INITDIALOG ? 1 : 0;
 }
 
+// Loads the script, runs its dialog and makes the checks while it is open.
+void CheckWhileOpen(const char* resourceScript, const char* dialog, std::function<void()> check) {
+    model::Reset();
+    std::string error;
+    ASSERT_TRUE(model::LoadResourceScript(resourceScript, &error)) << error;
+    model::ScriptedInput input;
+    input.Check(std::move(check));
+    model::SetInputSource(&input);
+    platform::RunDialogFromTemplate(dialog, nullptr, &RoomDialog, 0);
+    EXPECT_TRUE(input.Finished());
+    model::Reset();
+}
+
 // A text takes the free cells to its right and stops one cell before the
 // next thing on its row: a field, its group's frame, the dialog's frame.
 TEST(RendererTest, GivesATextTheFreeCellsToItsRightUpToAGap) {
-    model::Reset();
-    std::string error;
-    ASSERT_TRUE(model::LoadResourceScript(script, &error)) << error;
-    model::ScriptedInput input;
-    input.Check([] {
+    CheckWhileOpen(script, "RoomDlg", [] {
         struct Row {
             int id;
             int room;
@@ -64,10 +75,6 @@ TEST(RendererTest, GivesATextTheFreeCellsToItsRightUpToAGap) {
             EXPECT_EQ(Renderer::TextRoom(model::FindControl(row.id)), row.room);
         }
     });
-    model::SetInputSource(&input);
-    platform::RunDialogFromTemplate("RoomDlg", nullptr, &RoomDialog, 0);
-    EXPECT_TRUE(input.Finished());
-    model::Reset();
 }
 
 // A dialog whose texts do not fit at four dialog units to a column: the
@@ -91,11 +98,7 @@ END
 // columns its texts need, standing further left where its place is too far
 // right; its group box still holds its check boxes.
 TEST(RendererTest, WidensADialogUntilItsTextsShowWholeAsFarAsTheScreenHolds) {
-    model::Reset();
-    std::string error;
-    ASSERT_TRUE(model::LoadResourceScript(crampedScript, &error)) << error;
-    model::ScriptedInput input;
-    input.Check([] {
+    CheckWhileOpen(crampedScript, "CrampedDlg", [] {
         struct Row {
             int columns;
             int rows;
@@ -155,10 +158,6 @@ TEST(RendererTest, WidensADialogUntilItsTextsShowWholeAsFarAsTheScreenHolds) {
             }
         }
     });
-    model::SetInputSource(&input);
-    platform::RunDialogFromTemplate("CrampedDlg", nullptr, &RoomDialog, 0);
-    EXPECT_TRUE(input.Finished());
-    model::Reset();
 }
 
 }  // namespace
