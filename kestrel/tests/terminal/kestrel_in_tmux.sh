@@ -119,6 +119,21 @@ cursor_on() {
 # Waits until kestrel has ended and its screen is final.
 wait_for_status() { wait_until ended; }
 
+# Sends the signal to kestrel and waits for it to end; fails unless it ended
+# with the signal's own status (128 plus its number). Returns non-zero only
+# when kestrel did not end.
+ends_by_signal() {
+    kill -"$1" "$(cat "$work/pid")"
+    if ! wait_for_status; then
+        fail "SIG$1 ends kestrel"
+        return 1
+    fi
+    local expected=$((128 + $(kill -l "$1")))
+    [ "$(cat "$work/status")" = "$expected" ] ||
+        fail "after SIG$1 kestrel ended with status $(cat "$work/status")"
+    return 0
+}
+
 # After kestrel has ended, a paste reaches the shell's terminal as plain text:
 # kestrel switched bracketed-paste mode off, so tmux sends no ESC [ 200 ~
 # (which the terminal would echo as ^[[200~).
@@ -224,13 +239,7 @@ for signal in INT TERM HUP; do
     end_session
     start_session 100 32
     wait_for "Validator Test" || fail "kestrel starts again for SIG$signal"
-    kill -"$signal" "$(cat "$work/pid")"
-    expected=$((128 + $(kill -l "$signal")))
-    if ! wait_for_status; then
-        fail "SIG$signal ends kestrel"
-    else
-        [ "$(cat "$work/status")" = "$expected" ] ||
-            fail "after SIG$signal kestrel ended with status $(cat "$work/status")"
+    if ends_by_signal "$signal"; then
         wait_for "kestrel ended with status" || fail "after SIG$signal the terminal shows the shell's output"
         [ "$(tmux_ display-message -p -t kestrel '#{alternate_on}')" = 0 ] ||
             fail "after SIG$signal the terminal is still in kestrel's full-screen mode"
@@ -308,13 +317,7 @@ for signal in SEGV ABRT BUS FPE; do
     keys M-f t
     wait_for "Stand Clear!" || fail "File > Test opens the dialog before SIG$signal"
     wait_until taken || fail "kestrel's modes are on before SIG$signal: $(terminal_modes)"
-    kill -"$signal" "$(cat "$work/pid")"
-    expected=$((128 + $(kill -l "$signal")))
-    if ! wait_for_status; then
-        fail "SIG$signal ends kestrel"
-    else
-        [ "$(cat "$work/status")" = "$expected" ] ||
-            fail "after SIG$signal kestrel ended with status $(cat "$work/status")"
+    if ends_by_signal "$signal"; then
         cmp -s "$work/stty.before" "$work/stty.after" ||
             fail "after SIG$signal the terminal's modes are $(cat "$work/stty.after"), not $(cat "$work/stty.before")"
         given_back || fail "after SIG$signal the terminal's modes are still kestrel's: $(terminal_modes)"
