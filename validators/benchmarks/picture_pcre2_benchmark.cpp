@@ -210,6 +210,37 @@ bool HandMatcherAgrees() {
     return agrees;
 }
 
+// Times ours and theirs in alternating batches within the same iterations
+// and reports the time per call of each, under picture_ns and theirsCounter,
+// and their ratio.
+template <typename Ours, typename Theirs>
+void TimeInAlternatingBatches(benchmark::State& state, Ours& ours, Theirs& theirs,
+                              const char* theirsCounter) {
+    constexpr int Batch = 64;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration oursTime{};
+    Clock::duration theirsTime{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (int k = 0; k < Batch; ++k) {
+            benchmark::DoNotOptimize(ours());
+        }
+        const auto middle = Clock::now();
+        for (int k = 0; k < Batch; ++k) {
+            benchmark::DoNotOptimize(theirs());
+        }
+        const auto end = Clock::now();
+        oursTime += middle - start;
+        theirsTime += end - middle;
+    }
+    const double calls = static_cast<double>(state.iterations()) * Batch;
+    const double oursNs = std::chrono::duration<double, std::nano>(oursTime).count() / calls;
+    const double theirsNs = std::chrono::duration<double, std::nano>(theirsTime).count() / calls;
+    state.counters["picture_ns"] = oursNs;
+    state.counters[theirsCounter] = theirsNs;
+    state.counters["ratio"] = oursNs / theirsNs;
+}
+
 // The hand matcher for the time picture against the validator, as the
 // PCRE2 comparison times them.
 void PictureVersusHand(benchmark::State& state, Check check, const char* typed) {
@@ -239,29 +270,7 @@ void PictureVersusHand(benchmark::State& state, Check check, const char* typed) 
         }
         return hand.Complete(shortText);
     };
-    constexpr int Batch = 64;
-    using Clock = std::chrono::steady_clock;
-    Clock::duration oursTime{};
-    Clock::duration theirsTime{};
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        for (int k = 0; k < Batch; ++k) {
-            benchmark::DoNotOptimize(ours());
-        }
-        const auto middle = Clock::now();
-        for (int k = 0; k < Batch; ++k) {
-            benchmark::DoNotOptimize(theirs());
-        }
-        const auto end = Clock::now();
-        oursTime += middle - start;
-        theirsTime += end - middle;
-    }
-    const double calls = static_cast<double>(state.iterations()) * Batch;
-    const double oursNs = std::chrono::duration<double, std::nano>(oursTime).count() / calls;
-    const double theirsNs = std::chrono::duration<double, std::nano>(theirsTime).count() / calls;
-    state.counters["picture_ns"] = oursNs;
-    state.counters["hand_ns"] = theirsNs;
-    state.counters["ratio"] = oursNs / theirsNs;
+    TimeInAlternatingBatches(state, ours, theirs, "hand_ns");
 }
 
 void PictureVersusPcre2(benchmark::State& state, const Translation& translation, Check check,
@@ -292,29 +301,7 @@ void PictureVersusPcre2(benchmark::State& state, const Translation& translation,
         return;
     }
 
-    constexpr int Batch = 64;
-    using Clock = std::chrono::steady_clock;
-    Clock::duration oursTime{};
-    Clock::duration theirsTime{};
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        for (int k = 0; k < Batch; ++k) {
-            benchmark::DoNotOptimize(ours());
-        }
-        const auto middle = Clock::now();
-        for (int k = 0; k < Batch; ++k) {
-            benchmark::DoNotOptimize(theirs());
-        }
-        const auto end = Clock::now();
-        oursTime += middle - start;
-        theirsTime += end - middle;
-    }
-    const double calls = static_cast<double>(state.iterations()) * Batch;
-    const double oursNs = std::chrono::duration<double, std::nano>(oursTime).count() / calls;
-    const double theirsNs = std::chrono::duration<double, std::nano>(theirsTime).count() / calls;
-    state.counters["picture_ns"] = oursNs;
-    state.counters["pcre2_ns"] = theirsNs;
-    state.counters["ratio"] = oursNs / theirsNs;
+    TimeInAlternatingBatches(state, ours, theirs, "pcre2_ns");
 }
 
 [[maybe_unused]] const bool registered = [] {
