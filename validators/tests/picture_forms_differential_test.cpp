@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,33 @@ void Compare(const std::string& pictureText, const PictureAnalysis& compiled,
         ADD_FAILURE() << "picture " << Printable(pictureText) << " text " << Printable(text)
                       << ": CheckComplete differs from the interpreter";
     }
+}
+
+// A compiled picture, the form the engine must choose for it, and texts to
+// compare it on.
+struct FormRow {
+    const char* picture;
+    Form form;
+    std::vector<const char*> texts;
+};
+
+// Each row's picture must compile to its form and agree with the
+// interpreter on each of its texts.
+void CompareOnRows(std::span<const FormRow> rows) {
+    Seen seen;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.picture);
+        const ShortString picture(row.picture);
+        const PictureAnalysis compiled(picture);
+        PictureValidator validator(picture, true);
+        ASSERT_TRUE(validator.Compiled());
+        const std::unique_ptr<const PictureTree> program = PictureTree::Compile(compiled);
+        EXPECT_EQ(validator.Form(), row.form);
+        for (const char* text : row.texts) {
+            Compare(row.picture, compiled, validator, program.get(), text, seen);
+        }
+    }
+    EXPECT_EQ(seen.failures, 0);
 }
 
 TEST(PictureFormsDifferentialTest, AgreesWithTheInterpreterOnRandomPictures) {
@@ -204,11 +232,7 @@ TEST(PictureFormsDifferentialTest, AgreesOnEveryShortTextForTheBenchmarkPictures
 // Pictures on either side of what the position table takes, with the texts
 // where its answers come from the end of the text rather than a look-up.
 TEST(PictureFormsDifferentialTest, PositionTableAgreesWhereTheTextEnds) {
-    const struct {
-        const char* picture;
-        Form form;
-        std::vector<const char*> texts;
-    } rows[] = {
+    const FormRow rows[] = {
         // 'a' stops inside the counted repetition, so filling appends "a:"
         // from the repeated element on: the second match refuses the ':'
         // where a third 'a' is required, and takes it where it is not.
@@ -235,30 +259,13 @@ TEST(PictureFormsDifferentialTest, PositionTableAgreesWhereTheTextEnds) {
         // A repetition without a count before the end.
         {"*#:", Form::Automaton, {"12", "12:", "1:2"}},
     };
-    Seen seen;
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.picture);
-        const ShortString picture(row.picture);
-        const PictureAnalysis compiled(picture);
-        PictureValidator validator(picture, true);
-        ASSERT_TRUE(validator.Compiled());
-        const std::unique_ptr<const PictureTree> program = PictureTree::Compile(compiled);
-        EXPECT_EQ(validator.Form(), row.form);
-        for (const char* text : row.texts) {
-            Compare(row.picture, compiled, validator, program.get(), text, seen);
-        }
-    }
-    EXPECT_EQ(seen.failures, 0);
+    CompareOnRows(rows);
 }
 
 // Pictures on either side of what the automaton takes, with the texts
 // where it ends early or reads a character the tree reads twice.
 TEST(PictureFormsDifferentialTest, AutomatonAgreesWhereItsRunEnds) {
-    const struct {
-        const char* picture;
-        Form form;
-        std::vector<const char*> texts;
-    } rows[] = {
+    const FormRow rows[] = {
         // An optional group that took text and then rejects a character:
         // the text is left over, before filling and after it.
         {"#[#]/#[#]/##[##]",
@@ -280,20 +287,7 @@ TEST(PictureFormsDifferentialTest, AutomatonAgreesWhereItsRunEnds) {
         // A group of more than one alternative stays a tree.
         {"{ab,cd}e", Form::Tree, {"abe", "cde", "ce"}},
     };
-    Seen seen;
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.picture);
-        const ShortString picture(row.picture);
-        const PictureAnalysis compiled(picture);
-        PictureValidator validator(picture, true);
-        ASSERT_TRUE(validator.Compiled());
-        const std::unique_ptr<const PictureTree> program = PictureTree::Compile(compiled);
-        EXPECT_EQ(validator.Form(), row.form);
-        for (const char* text : row.texts) {
-            Compare(row.picture, compiled, validator, program.get(), text, seen);
-        }
-    }
-    EXPECT_EQ(seen.failures, 0);
+    CompareOnRows(rows);
 }
 
 // Pictures on either side of what the compiler takes.
