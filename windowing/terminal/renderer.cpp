@@ -21,6 +21,19 @@ using model::WindowState;
 using platform::WindowHandle;
 
 constexpr std::string_view closeMark = "[X]";
+
+// The first column of a window's close mark, which ends at the right of its
+// title row just inside the corner.
+int CloseMarkColumn(const Rect& rect) {
+    return rect.x + rect.width - 1 - static_cast<int>(closeMark.size());
+}
+
+// The cells a window's caption has on its title row: inside the corners, and
+// short of the close mark and the blank before it when there is one.
+int CaptionRoom(int width, bool closable) {
+    return width - 2 - (closable ? static_cast<int>(closeMark.size()) + 1 : 0);
+}
+
 constexpr char32_t moreLeftMark = U'◂';
 constexpr char32_t moreRightMark = U'▸';
 constexpr char32_t chosenMark = U'•';
@@ -174,13 +187,13 @@ void TitleRow(const Rect& rect, std::string_view caption, bool active, bool clos
               bool systemMenuHighlighted = false) {
     const Attributes attributes = Of(Look::Caption) | (active ? A_BOLD : A_NORMAL);
     Fill(rect.y, rect.x, rect.width, attributes);
-    const int room = rect.width - 2 - (closable ? static_cast<int>(closeMark.size()) + 1 : 0);
+    const int room = CaptionRoom(rect.width, closable);
     const int length = std::min(static_cast<int>(caption.size()), std::max(room, 0));
     const int column = rect.x + 1 + std::max(0, (room - length) / 2);
     PutText(rect.y, column, caption, attributes, length);
     if (closable) {
         PutText(
-            rect.y, rect.x + rect.width - 1 - static_cast<int>(closeMark.size()), closeMark,
+            rect.y, CloseMarkColumn(rect), closeMark,
             systemMenuHighlighted ? (Palette::InColour() ? Of(Look::Focus) : A_BOLD) : attributes,
             static_cast<int>(closeMark.size()));
     }
@@ -614,9 +627,7 @@ std::optional<Cell> KeyboardCell() {
             return Cell{item.x + 1, item.y};
         }
         if (menu.active && menu.systemMenu) {
-            return Cell{
-                window->rect.x + window->rect.width - 1 - static_cast<int>(closeMark.size()) + 1,
-                window->rect.y};
+            return Cell{CloseMarkColumn(window->rect) + 1, window->rect.y};
         }
         return std::nullopt;
     }
@@ -778,8 +789,7 @@ std::vector<PlacedControl> PlacedControls(WindowHandle dialog) {
 int Shortfall(const std::string& caption, bool closable, const Rect& dialog,
               const std::vector<PlacedControl>& controls, int index) {
     if (index < 0) {
-        const int captionRoom =
-            dialog.width - 2 - (closable ? static_cast<int>(closeMark.size()) + 1 : 0);
+        const int captionRoom = CaptionRoom(dialog.width, closable);
         return std::max(0, static_cast<int>(caption.size()) - captionRoom);
     }
     const std::size_t i = static_cast<std::size_t>(index);
@@ -949,8 +959,7 @@ bool Renderer::IsCloseMark(int column, int row) {
         state->kind == WindowKind::MessageBox) {
         return false;
     }
-    const int markColumn =
-        state->rect.x + state->rect.width - 1 - static_cast<int>(closeMark.size());
+    const int markColumn = CloseMarkColumn(state->rect);
     return row == state->rect.y && column >= markColumn &&
            column < markColumn + static_cast<int>(closeMark.size());
 }
