@@ -60,17 +60,6 @@ PictureAnalysis::Kind KindOf(char c) {
 
 constexpr int MaxCount = 65535;
 
-void Add(PictureAnalysis::PositionSet& set, int position) {
-    const auto at = static_cast<unsigned>(position);
-    set[at / 64] |= std::uint64_t{1} << (at % 64);
-}
-
-void Unite(PictureAnalysis::PositionSet& set, const PictureAnalysis::PositionSet& other) {
-    for (std::size_t word = 0; word < set.size(); ++word) {
-        set[word] |= other[word];
-    }
-}
-
 }  // namespace
 
 PictureAnalysis::PictureAnalysis(const ShortString& picture)
@@ -81,8 +70,7 @@ PictureAnalysis::PictureAnalysis(const ShortString& picture)
     cells_.assign(positions,
                   Cell{Kind::End, Test::Any, false, false, 0, 0, false, 0, 0, 255, false, 0, 0, 0,
                        static_cast<std::int16_t>(end_), static_cast<std::int16_t>(end_)});
-    walks_.assign(positions, WalkCharge{});
-    chains_.assign(positions, ChainCharge{});
+    steps_.assign(positions, Steps{});
     fill_.assign(positions, FillStep{});
 
     for (int p = 1; p <= length; ++p) {
@@ -152,50 +140,13 @@ PictureAnalysis::PictureAnalysis(const ShortString& picture)
     for (int p = length; p >= 1; --p) {
         const auto at = static_cast<std::size_t>(p);
         Cell& cell = cells_[at];
-        ChainCharge& chain = chains_[at];
         if (cell.kind == Kind::Comma) {
             cell.alternativeEnd = static_cast<std::int16_t>(p);
             continue;
         }
         const auto next = static_cast<std::size_t>(cell.elementEnd);
         cell.alternativeEnd = cells_[next].alternativeEnd;
-        chain = chains_[next];
-        chain.freshSteps += 1 + walks_[at].freshSteps;
-        ++chain.length;
-        Unite(chain.freshWalked, walks_[at].freshWalked);
-        Add(chain.elements, p);
-    }
-
-    // A simple group's match: per alternative, a step for each element and
-    // one for its end, one to look for the next alternative and the first
-    // look-up of the alternative's end.
-    simpleGroupSteps_.assign(positions, 0);
-    oneCharacterGroups_.assign(positions, 0);
-    for (int p = 1; p <= length; ++p) {
-        const Cell& cell = cells_[static_cast<std::size_t>(p)];
-        if ((cell.kind != Kind::Group && cell.kind != Kind::OptionalGroup) || !cell.closed) {
-            continue;
-        }
-        const int contentEnd = cell.elementEnd - 1;
-        std::uint32_t steps = 2;
-        bool simple = true;
-        int longest = 0;
-        int alternativeStart = p + 1;
-        for (int k = p + 1; k <= contentEnd && simple; ++k) {
-            const Cell& inside = cells_[static_cast<std::size_t>(k)];
-            if (k == contentEnd || inside.kind == Kind::Comma) {
-                steps += static_cast<std::uint32_t>(k - alternativeStart) + 2 +
-                         chains_[static_cast<std::size_t>(alternativeStart)].freshSteps;
-                longest = std::max(longest, k - alternativeStart);
-                alternativeStart = k + 1;
-            } else if (inside.kind > Kind::Literal) {
-                simple = false;
-            }
-        }
-        if (simple) {
-            simpleGroupSteps_[static_cast<std::size_t>(p)] = steps;
-            oneCharacterGroups_[static_cast<std::size_t>(p)] = longest <= 1 ? 1 : 0;
-        }
+        steps_[at].chainLength = static_cast<std::uint16_t>(steps_[next].chainLength + 1);
     }
 
     for (int p = length; p >= 1; --p) {
@@ -223,15 +174,13 @@ PictureAnalysis::PictureAnalysis(const ShortString& picture)
 // the steps that walk charges: one for every character, one for every count
 // digit and one for every look-up of a contained repetition's element.
 void PictureAnalysis::AnalyseElement(const ShortString& picture, int position) {
-    WalkCharge& walk = walks_[static_cast<std::size_t>(position)];
-    walk.firstChild = static_cast<std::uint32_t>(children_.size());
-    Add(walk.freshWalked, position);
+    std::uint32_t steps = 0;
     int squares = 0;
     int curls = 0;
     int k = position;
     bool closed = false;
     while (k < end_) {
-        ++walk.steps;
+        ++steps;
         switch (picture[static_cast<std::size_t>(k)]) {
             case '[':
                 ++squares;
@@ -254,15 +203,10 @@ void PictureAnalysis::AnalyseElement(const ShortString& picture, int position) {
                 break;
             case '*': {
                 const int digits = cells_[static_cast<std::size_t>(k)].countDigits;
-                walk.steps += static_cast<std::uint32_t>(digits);
+                steps += static_cast<std::uint32_t>(digits);
                 k += 1 + digits;
                 if (k < end_) {
-                    ++walk.steps;
-                    children_.push_back(static_cast<std::int16_t>(k));
-                    ++walk.childCount;
-                    const WalkCharge& child = walks_[static_cast<std::size_t>(k)];
-                    walk.freshSteps += child.freshSteps;
-                    Unite(walk.freshWalked, child.freshWalked);
+                    ++steps;
                     k = cells_[static_cast<std::size_t>(k)].elementEnd;
                 }
                 break;
@@ -276,7 +220,7 @@ void PictureAnalysis::AnalyseElement(const ShortString& picture, int position) {
             break;
         }
     }
-    walk.freshSteps += walk.steps;
+    steps_[static_cast<std::size_t>(position)].walk = static_cast<std::uint16_t>(steps);
     Cell& cell = cells_[static_cast<std::size_t>(position)];
     cell.elementEnd = static_cast<std::int16_t>(std::min(k, end_));
     cell.closed = closed;

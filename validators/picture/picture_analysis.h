@@ -12,7 +12,9 @@
 // the matcher needs there (the kind of element, its characters, where the
 // element and the alternative that start there end within the whole
 // picture, a repetition's count, the literals that filling appends) and
-// what the matcher charges in steps when it first looks up those ends.
+// the steps a walk over each element takes. What the interpreter charges
+// on top (PictureStepCharges, picture_matcher.h) is made only where the
+// interpreter serves.
 //
 // Positions count from 1 as in the picture; End() is the length + 1. Every
 // table answers for the positions 1 to End() (End() itself as the end).
@@ -76,9 +78,6 @@ public:
         std::int16_t alternativeEnd;
     };
 
-    // A set of picture positions, one bit each (positions 0 to 255).
-    using PositionSet = std::array<std::uint64_t, 4>;
-
     explicit PictureAnalysis(const ShortString& picture);
 
     // Whether the picture passes PictureValidator::CheckPictureSyntax.
@@ -89,18 +88,6 @@ public:
     const Cell& At(int position) const { return cells_[static_cast<std::size_t>(position)]; }
     // The cells of positions 0 to End() + 1, for walking without bounds checks.
     const Cell* Cells() const { return cells_.data(); }
-
-    // For a group or optional group closed in the picture whose
-    // alternatives hold only elements that match one character each: a
-    // bound on the steps a match of the group can take (0 for any other
-    // element).
-    std::uint32_t SimpleGroupSteps(int position) const {
-        return simpleGroupSteps_[static_cast<std::size_t>(position)];
-    }
-    // Whether such a group's alternatives are each one element or empty.
-    bool OneCharacterGroup(int position) const {
-        return oneCharacterGroups_[static_cast<std::size_t>(position)] != 0;
-    }
 
     // Literal filling from position: the number of characters appended,
     // the first of them and, for each, the position where the next one is
@@ -115,56 +102,24 @@ public:
     // filling puts none there (position past the picture included).
     bool AppendFill(ShortString& text, int position) const;
 
-    // Step charges. Finding the end of the element that starts at position
-    // for the first time in a match walks its characters: WalkSteps is what
-    // that walk charges itself, and the repetitions it contains (Children)
-    // are walked and recorded with it unless already recorded. FreshSteps
-    // and FreshWalked are the total charge and the set of recorded element
-    // starts when none of them is recorded yet.
-    std::uint32_t WalkSteps(int position) const { return Walk(position).steps; }
-    std::uint32_t FreshSteps(int position) const { return Walk(position).freshSteps; }
-    const PositionSet& FreshWalked(int position) const { return Walk(position).freshWalked; }
-    const std::int16_t* ChildrenBegin(int position) const {
-        return children_.data() + Walk(position).firstChild;
+    // The steps that finding the end of the element that starts at
+    // position charges itself when it walks the element: one for every
+    // character, one for every count digit and one for every look-up of a
+    // contained repetition's element (the repetitions' own walks not
+    // included).
+    std::uint32_t WalkSteps(int position) const {
+        return steps_[static_cast<std::size_t>(position)].walk;
     }
-    const std::int16_t* ChildrenEnd(int position) const {
-        return ChildrenBegin(position) + Walk(position).childCount;
-    }
-    bool HasChildren(int position) const { return Walk(position).childCount != 0; }
-
-    // Finding the end of the alternative that starts at position for the
-    // first time looks up the end of each of its elements: ChainFreshSteps
-    // and ChainFreshWalked are the charge and the recorded element starts
-    // when none of them is recorded yet.
-    std::uint32_t ChainFreshSteps(int position) const {
-        return chains_[static_cast<std::size_t>(position)].freshSteps;
-    }
-    const PositionSet& ChainFreshWalked(int position) const {
-        return chains_[static_cast<std::size_t>(position)].freshWalked;
-    }
-    // The starts of the alternative's own elements (not those inside them)
-    // and their number: each look-up costs a step, and the walk of each
-    // one not yet recorded is charged on top.
-    const PositionSet& ChainElements(int position) const {
-        return chains_[static_cast<std::size_t>(position)].elements;
-    }
+    // The number of elements of the alternative that starts at position
+    // (not those inside them), up to its "," or the end.
     std::uint32_t ChainLength(int position) const {
-        return chains_[static_cast<std::size_t>(position)].length;
+        return steps_[static_cast<std::size_t>(position)].chainLength;
     }
 
 private:
-    struct WalkCharge {
-        std::uint32_t steps = 0;
-        std::uint32_t freshSteps = 0;
-        std::uint32_t firstChild = 0;
-        std::uint32_t childCount = 0;
-        PositionSet freshWalked{};
-    };
-    struct ChainCharge {
-        std::uint32_t freshSteps = 0;
-        std::uint32_t length = 0;
-        PositionSet freshWalked{};
-        PositionSet elements{};
+    struct Steps {
+        std::uint16_t walk = 0;
+        std::uint16_t chainLength = 0;
     };
     struct FillStep {
         std::int16_t count = 0;
@@ -172,18 +127,11 @@ private:
         char character = 0;
     };
 
-    const WalkCharge& Walk(int position) const {
-        return walks_[static_cast<std::size_t>(position)];
-    }
     void AnalyseElement(const ShortString& picture, int position);
 
     bool passesSyntaxCheck_;
     int end_;
     std::vector<Cell> cells_;
-    std::vector<WalkCharge> walks_;
-    std::vector<std::int16_t> children_;
-    std::vector<ChainCharge> chains_;
+    std::vector<Steps> steps_;
     std::vector<FillStep> fill_;
-    std::vector<std::uint32_t> simpleGroupSteps_;
-    std::vector<std::uint8_t> oneCharacterGroups_;
 };

@@ -25,21 +25,105 @@ bool FillsSpace(const PictureAnalysis::Cell& cell, char c) {
     return c == ' ' && cell.storesOwn && cell.character != ' ';
 }
 
-bool Disjoint(const PictureAnalysis::PositionSet& a, const PictureAnalysis::PositionSet& b) {
+bool Disjoint(const PictureStepCharges::PositionSet& a, const PictureStepCharges::PositionSet& b) {
     return ((a[0] & b[0]) | (a[1] & b[1]) | (a[2] & b[2]) | (a[3] & b[3])) == 0;
 }
 
-void Unite(PictureAnalysis::PositionSet& set, const PictureAnalysis::PositionSet& other) {
+void Unite(PictureStepCharges::PositionSet& set, const PictureStepCharges::PositionSet& other) {
     set[0] |= other[0];
     set[1] |= other[1];
     set[2] |= other[2];
     set[3] |= other[3];
 }
 
+void Add(PictureStepCharges::PositionSet& set, int position) {
+    const auto at = static_cast<unsigned>(position);
+    set[at / 64] |= std::uint64_t{1} << (at % 64);
+}
+
 }  // namespace
 
-PictureMatcher::PictureMatcher(const PictureAnalysis& picture, ShortString& text)
+PictureStepCharges::PictureStepCharges(const PictureAnalysis& picture) {
+    const int length = picture.Length();
+    const auto positions = static_cast<std::size_t>(picture.End()) + 2;
+    walks_.assign(positions, WalkCharge{});
+    chains_.assign(positions, ChainCharge{});
+    const PictureAnalysis::Cell* cells = picture.Cells();
+
+    // The walk of an element passes over its characters, and over the
+    // element of each repetition it contains, which starts after it: from
+    // the right, those are known when the element's turn comes.
+    for (int p = length; p >= 1; --p) {
+        WalkCharge& walk = walks_[static_cast<std::size_t>(p)];
+        walk.firstChild = static_cast<std::uint32_t>(children_.size());
+        walk.freshSteps = picture.WalkSteps(p);
+        Add(walk.freshWalked, p);
+        for (int k = p; k < cells[p].elementEnd;) {
+            const PictureAnalysis::Cell& cell = cells[k];
+            if (cell.kind == Kind::Escape) {
+                k += 2;
+            } else if (cell.kind != Kind::Repeat) {
+                ++k;
+            } else if ((k += 1 + cell.countDigits) < picture.End()) {
+                children_.push_back(static_cast<std::int16_t>(k));
+                ++walk.childCount;
+                const WalkCharge& child = walks_[static_cast<std::size_t>(k)];
+                walk.freshSteps += child.freshSteps;
+                Unite(walk.freshWalked, child.freshWalked);
+                k = cells[k].elementEnd;
+            }
+        }
+    }
+
+    for (int p = length; p >= 1; --p) {
+        if (cells[p].kind == Kind::Comma) {
+            continue;
+        }
+        const auto at = static_cast<std::size_t>(p);
+        ChainCharge& chain = chains_[at];
+        chain = chains_[static_cast<std::size_t>(cells[p].elementEnd)];
+        chain.freshSteps += 1 + walks_[at].freshSteps;
+        Unite(chain.freshWalked, walks_[at].freshWalked);
+        Add(chain.elements, p);
+    }
+
+    // A simple group's match: per alternative, a step for each element and
+    // one for its end, one to look for the next alternative and the first
+    // look-up of the alternative's end.
+    simpleGroupSteps_.assign(positions, 0);
+    oneCharacterGroups_.assign(positions, 0);
+    for (int p = 1; p <= length; ++p) {
+        const PictureAnalysis::Cell& cell = cells[p];
+        if ((cell.kind != Kind::Group && cell.kind != Kind::OptionalGroup) || !cell.closed) {
+            continue;
+        }
+        const int contentEnd = cell.elementEnd - 1;
+        std::uint32_t steps = 2;
+        bool simple = true;
+        int longest = 0;
+        int alternativeStart = p + 1;
+        for (int k = p + 1; k <= contentEnd && simple; ++k) {
+            const PictureAnalysis::Cell& inside = cells[k];
+            if (k == contentEnd || inside.kind == Kind::Comma) {
+                steps += static_cast<std::uint32_t>(k - alternativeStart) + 2 +
+                         chains_[static_cast<std::size_t>(alternativeStart)].freshSteps;
+                longest = std::max(longest, k - alternativeStart);
+                alternativeStart = k + 1;
+            } else if (inside.kind > Kind::Literal) {
+                simple = false;
+            }
+        }
+        if (simple) {
+            simpleGroupSteps_[static_cast<std::size_t>(p)] = steps;
+            oneCharacterGroups_[static_cast<std::size_t>(p)] = longest <= 1 ? 1 : 0;
+        }
+    }
+}
+
+PictureMatcher::PictureMatcher(const PictureAnalysis& picture, const PictureStepCharges& charges,
+                               ShortString& text)
     : picture_(picture),
+      charges_(charges),
       cells_(picture.Cells()),
       textString_(text),
       text_(&text[1] - 1),
@@ -119,8 +203,8 @@ bool PictureMatcher::Charge(std::uint32_t steps) {
     int scopeEnd, PictureResult& mark) {
     const int start = i_;
     const int groupEnd = cells_[start].elementEnd;
-    if (!picture_.OneCharacterGroup(start) || groupEnd > scopeEnd ||
-        stepsLeft_ <= picture_.SimpleGroupSteps(start) + picture_.WalkSteps(start) + 1) {
+    if (!charges_.OneCharacterGroup(start) || groupEnd > scopeEnd ||
+        stepsLeft_ <= charges_.SimpleGroupSteps(start) + picture_.WalkSteps(start) + 1) {
         return Choice::NotHandled;
     }
     --stepsLeft_;
@@ -402,7 +486,7 @@ PictureResult PictureMatcher::MatchRepeat(int scopeEnd) {
     const PictureAnalysis::Cell& element = cells_[elementStart];
     if (element.kind <= Kind::Literal && elementEnd == elementStart + 1 &&
         stepsLeft_ > 2 * static_cast<std::size_t>(textLength_ - j_ + 2) +
-                         picture_.ChainFreshSteps(elementStart) + 2) {
+                         charges_.ChainFreshSteps(elementStart) + 2) {
         return RepeatOneCharacter(elementStart, count);
     }
     PictureResult r = PictureResult::Complete;
@@ -525,8 +609,8 @@ PictureResult PictureMatcher::MatchGroup(int scopeEnd) {
     const int groupStart = i_;
     const int groupEnd = ScanElement(i_, scopeEnd, closed);
     ++i_;
-    if (closed && picture_.SimpleGroupSteps(groupStart) != 0 &&
-        stepsLeft_ > picture_.SimpleGroupSteps(groupStart)) {
+    if (closed && charges_.SimpleGroupSteps(groupStart) != 0 &&
+        stepsLeft_ > charges_.SimpleGroupSteps(groupStart)) {
         const PictureResult r = MatchSimpleAlternatives(groupEnd - 1);
         if (!IsIncomplete(r)) {
             i_ = groupEnd;
@@ -659,18 +743,18 @@ bool PictureMatcher::ChargeWalk(int position) {
 std::uint32_t PictureMatcher::WalkCharge(int position) {
     // Nothing inside recorded yet (always so without repetitions inside):
     // the charge and the records are known in advance.
-    if (!picture_.HasChildren(position)) {
+    if (!charges_.HasChildren(position)) {
         Insert(walked_, position);
         return picture_.WalkSteps(position);
     }
-    if (Disjoint(walked_, picture_.FreshWalked(position))) {
-        Unite(walked_, picture_.FreshWalked(position));
-        return picture_.FreshSteps(position);
+    if (Disjoint(walked_, charges_.FreshWalked(position))) {
+        Unite(walked_, charges_.FreshWalked(position));
+        return charges_.FreshSteps(position);
     }
     Insert(walked_, position);
     std::uint32_t steps = picture_.WalkSteps(position);
-    for (const std::int16_t* child = picture_.ChildrenBegin(position);
-         child != picture_.ChildrenEnd(position); ++child) {
+    for (const std::int16_t* child = charges_.ChildrenBegin(position);
+         child != charges_.ChildrenEnd(position); ++child) {
         if (!Walked(*child)) {
             steps += WalkCharge(*child);
         }
@@ -679,12 +763,12 @@ std::uint32_t PictureMatcher::WalkCharge(int position) {
 }
 
 bool PictureMatcher::ChargeChain(int position) {
-    if (Disjoint(walked_, picture_.ChainFreshWalked(position))) {
-        Unite(walked_, picture_.ChainFreshWalked(position));
-        return Charge(picture_.ChainFreshSteps(position));
+    if (Disjoint(walked_, charges_.ChainFreshWalked(position))) {
+        Unite(walked_, charges_.ChainFreshWalked(position));
+        return Charge(charges_.ChainFreshSteps(position));
     }
     std::uint32_t steps = picture_.ChainLength(position);
-    const PositionSet& elements = picture_.ChainElements(position);
+    const PositionSet& elements = charges_.ChainElements(position);
     for (std::size_t word = 0; word < elements.size(); ++word) {
         for (std::uint64_t unwalked = elements[word] & ~walked_[word]; unwalked != 0;
              unwalked &= unwalked - 1) {
@@ -699,12 +783,12 @@ bool PictureMatcher::NextAlternative(int scopeEnd) {
 }
 
 PictureResult PictureInterpreter::MatchWhole(ShortString& text, bool fill) const {
-    PictureMatcher matcher(picture_, text);
+    PictureMatcher matcher(picture_, charges_, text);
     return matcher.MatchWhole(fill);
 }
 
 bool PictureInterpreter::MatchesCompletely(const ShortString& text) const {
     ShortString copy = text;
-    PictureMatcher matcher(picture_, copy);
+    PictureMatcher matcher(picture_, charges_, copy);
     return matcher.MatchWhole(false) == PictureResult::Complete;
 }

@@ -1,12 +1,95 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "picture_analysis.h"
 #include "picture_form.h"
 #include "picture_result.h"
 #include "short_string.h"
+
+// What the matcher charges in steps when it first looks up the end of an
+// element or of an alternative in a match, beyond the walk itself
+// (PictureAnalysis::WalkSteps): made once per picture, where the
+// interpreter serves it. The compiled forms need none of it.
+class PictureStepCharges {
+public:
+    // A set of picture positions, one bit each (positions 0 to 255).
+    using PositionSet = std::array<std::uint64_t, 4>;
+
+    // The analysis is read only while the charges are made.
+    explicit PictureStepCharges(const PictureAnalysis& picture);
+
+    // Finding the end of the element that starts at position for the first
+    // time in a match walks its characters (PictureAnalysis::WalkSteps),
+    // and the repetitions' elements it contains (Children) are walked and
+    // recorded with it unless already recorded. FreshSteps and FreshWalked
+    // are the total charge and the set of recorded element starts when none
+    // of them is recorded yet.
+    std::uint32_t FreshSteps(int position) const { return Walk(position).freshSteps; }
+    const PositionSet& FreshWalked(int position) const { return Walk(position).freshWalked; }
+    const std::int16_t* ChildrenBegin(int position) const {
+        return children_.data() + Walk(position).firstChild;
+    }
+    const std::int16_t* ChildrenEnd(int position) const {
+        return ChildrenBegin(position) + Walk(position).childCount;
+    }
+    bool HasChildren(int position) const { return Walk(position).childCount != 0; }
+
+    // Finding the end of the alternative that starts at position for the
+    // first time looks up the end of each of its elements: ChainFreshSteps
+    // and ChainFreshWalked are the charge and the recorded element starts
+    // when none of them is recorded yet.
+    std::uint32_t ChainFreshSteps(int position) const {
+        return chains_[static_cast<std::size_t>(position)].freshSteps;
+    }
+    const PositionSet& ChainFreshWalked(int position) const {
+        return chains_[static_cast<std::size_t>(position)].freshWalked;
+    }
+    // The starts of the alternative's own elements (not those inside them):
+    // each look-up costs a step, and the walk of each one not yet recorded
+    // is charged on top.
+    const PositionSet& ChainElements(int position) const {
+        return chains_[static_cast<std::size_t>(position)].elements;
+    }
+
+    // For a group or optional group closed in the picture whose
+    // alternatives hold only elements that match one character each: a
+    // bound on the steps a match of the group can take (0 for any other
+    // element).
+    std::uint32_t SimpleGroupSteps(int position) const {
+        return simpleGroupSteps_[static_cast<std::size_t>(position)];
+    }
+    // Whether such a group's alternatives are each one element or empty.
+    bool OneCharacterGroup(int position) const {
+        return oneCharacterGroups_[static_cast<std::size_t>(position)] != 0;
+    }
+
+private:
+    struct WalkCharge {
+        std::uint32_t freshSteps = 0;
+        std::uint32_t firstChild = 0;
+        std::uint32_t childCount = 0;
+        PositionSet freshWalked{};
+    };
+    struct ChainCharge {
+        std::uint32_t freshSteps = 0;
+        PositionSet freshWalked{};
+        PositionSet elements{};
+    };
+
+    const WalkCharge& Walk(int position) const {
+        return walks_[static_cast<std::size_t>(position)];
+    }
+
+    std::vector<WalkCharge> walks_;
+    std::vector<std::int16_t> children_;
+    std::vector<ChainCharge> chains_;
+    std::vector<std::uint32_t> simpleGroupSteps_;
+    std::vector<std::uint8_t> oneCharacterGroups_;
+};
 
 // The state of matching one text against one analysed picture
 // (picture_analysis.h): the picture (read only), the text (read, and
@@ -56,8 +139,10 @@ public:
     // The number of steps after which a match gives up with Mismatch.
     static constexpr std::size_t StepBudget = 250000;
 
-    // Starts at I = 1, J = 1. Both references must outlive the matcher.
-    PictureMatcher(const PictureAnalysis& picture, ShortString& text);
+    // Starts at I = 1, J = 1. The references must outlive the matcher;
+    // charges are the picture's.
+    PictureMatcher(const PictureAnalysis& picture, const PictureStepCharges& charges,
+                   ShortString& text);
 
     // The whole match of a text that is not empty against a picture that
     // passed the syntax check: the match, the check for text left over and,
@@ -112,7 +197,7 @@ public:
     std::size_t StepsSpent() const { return StepBudget - stepsLeft_; }
 
 private:
-    using PositionSet = PictureAnalysis::PositionSet;
+    using PositionSet = PictureStepCharges::PositionSet;
 
     // The body of NextAlternative, inlined where alternatives are tried.
     bool ToNextAlternative(int scopeEnd);
@@ -158,6 +243,7 @@ private:
     }
 
     const PictureAnalysis& picture_;
+    const PictureStepCharges& charges_;
     const PictureAnalysis::Cell* cells_;  // picture_'s cells, one load away
     ShortString& textString_;
     char* text_;  // the text's characters, text_[1] to text_[textLength_]
@@ -173,15 +259,18 @@ private:
 };
 
 // The interpreter as a form of the engine: a PictureMatcher for every match,
-// on the caller's text or on a copy of it.
+// on the caller's text or on a copy of it, with the picture's step charges
+// made once.
 class PictureInterpreter : public PictureForm {
 public:
     // The analysis must outlive the interpreter.
-    explicit PictureInterpreter(const PictureAnalysis& picture) : picture_(picture) {}
+    explicit PictureInterpreter(const PictureAnalysis& picture)
+        : picture_(picture), charges_(picture) {}
 
     PictureResult MatchWhole(ShortString& text, bool fill) const override;
     bool MatchesCompletely(const ShortString& text) const override;
 
 private:
     const PictureAnalysis& picture_;
+    const PictureStepCharges charges_;
 };

@@ -34,7 +34,8 @@ Interpreted Interpret(const PictureAnalysis& picture, const std::string& text, b
     if (matched.Empty()) {
         return {PictureResult::Empty, matched.ToString(), 0, false};
     }
-    PictureMatcher matcher(picture, matched);
+    const PictureStepCharges charges(picture);
+    PictureMatcher matcher(picture, charges, matched);
     const PictureResult result = matcher.MatchWhole(fill);
     return {result, matched.ToString(), matcher.StepsSpent(), matcher.BudgetExhausted()};
 }

@@ -307,8 +307,9 @@ TEST(PictureMatcherTest, OrdinaryPicturesStayWellBelowTheStepBudget) {
         EXPECT_EQ(validator.MatchPicture(matched, false), row.result);
 
         const PictureAnalysis picture{ShortString(row.picture)};
+        const PictureStepCharges charges(picture);
         ShortString text(row.text);
-        PictureMatcher matcher(picture, text);
+        PictureMatcher matcher(picture, charges, text);
         static_cast<void>(matcher.MatchAlternatives(matcher.PictureEnd()));
         EXPECT_LT(matcher.StepsSpent(), PictureMatcher::StepBudget / 2);
     }
@@ -329,8 +330,9 @@ TEST(PictureMatcherTest, SpendsAStepOnEveryCountDigit) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.picture);
         const PictureAnalysis picture{ShortString(row.picture)};
+        const PictureStepCharges charges(picture);
         ShortString text("5");
-        PictureMatcher matcher(picture, text);
+        PictureMatcher matcher(picture, charges, text);
         EXPECT_EQ(matcher.MatchAlternatives(matcher.PictureEnd()), PictureResult::Complete);
         EXPECT_GE(matcher.StepsSpent(), row.minimumSteps);
     }
