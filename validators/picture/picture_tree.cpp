@@ -451,16 +451,25 @@ std::unique_ptr<const PictureTree> PictureTree::Compile(const PictureAnalysis& p
             test.map = LiteralTable(test.own);
         }
     };
+    for (Alternative& alternative : program->alternatives_) {
+        if (alternative.firstIsChar) {
+            setTable(alternative.first);
+        }
+    }
+    // A group of one alternative of one character ("[#]", "{a}") answers
+    // as that character's test: it takes its table. Every other group of
+    // one-character alternatives needs a table of its own.
     std::size_t oneOfs = 0;
     for (Node& node : program->nodes_) {
         if (node.op == Op::Char || node.op == Op::Repeat) {
             setTable(node.test);
-        }
-        oneOfs += node.op == Op::OneOf ? 1 : 0;
-    }
-    for (Alternative& alternative : program->alternatives_) {
-        if (alternative.firstIsChar) {
-            setTable(alternative.first);
+        } else if (node.op == Op::OneOf) {
+            const Alternative& only = program->alternatives_[node.firstAlternative];
+            if (only.firstIsChar && node.endAlternative - node.firstAlternative == 1) {
+                node.test.map = only.first.map;
+            } else {
+                ++oneOfs;
+            }
         }
     }
     if (oneOfs == 0) {
@@ -485,7 +494,7 @@ std::unique_ptr<const PictureTree> PictureTree::Compile(const PictureAnalysis& p
     keys.reserve(program->alternatives_.size());
     made.reserve(oneOfs);
     for (Node& node : program->nodes_) {
-        if (node.op != Op::OneOf) {
+        if (node.op != Op::OneOf || node.test.map != nullptr) {
             continue;
         }
         const std::size_t keyStart = keys.size();
