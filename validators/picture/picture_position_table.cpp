@@ -29,12 +29,15 @@ std::unique_ptr<const PicturePositionTable> PicturePositionTable::Make(const Pic
     const PictureTree::Alternative& top = tree.AlternativeList()[0];
     const std::vector<PictureTree::Node>& nodes = tree.Nodes();
     // First the kinds of element alone, before anything is made: most
-    // pictures that do not fit fail here.
+    // pictures that do not fit fail here. And the positions, at most one
+    // per character of a text.
+    std::size_t positions = 1;
     for (std::uint16_t n = top.firstNode; n < top.endNode; ++n) {
         const PictureTree::Node& node = nodes[n];
         const bool fits = node.op == Op::Char || (node.op == Op::OneOf && node.count == 0) ||
                           (node.op == Op::Repeat && (node.count != 0 || n + 1 == top.endNode));
-        if (!fits) {
+        positions += node.op == Op::Repeat ? node.count : 1;
+        if (!fits || positions > ShortString::MaxLength + 1) {
             return nullptr;
         }
     }
@@ -42,6 +45,8 @@ std::unique_ptr<const PicturePositionTable> PicturePositionTable::Make(const Pic
     std::vector<const std::int16_t*>& tables = made->tables_;
     // stops[j]: where the tree stops when the text ends before position j.
     std::vector<int> stops;
+    tables.reserve(positions);
+    stops.reserve(positions);
     tables.push_back(nullptr);
     stops.push_back(0);
     const PictureTree::Node* tail = nullptr;
