@@ -13,6 +13,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "model.h"
 #include "picture_validator.h"
 #include "resource_script.h"
+#include "validator.h"
 #include "validator_test_app.h"
 
 #if __has_include(<valgrind/callgrind.h>)
@@ -42,9 +45,11 @@ public:
     explicit TypingUser(long keystrokes) : left_(keystrokes) {}
 
     std::optional<model::Input> NextInput() override {
-        const Clock::time_point now = Clock::now();
         if (timing_) {
+            // The keystroke ends here: counting stops, and the clock is read
+            // before anything else.
             TOGGLE_COUNTING();
+            const Clock::time_point now = Clock::now();
             typingTime_ += now - handedOut_;
             timing_ = false;
         }
@@ -62,9 +67,13 @@ public:
         if (position_ < 5) {
             --left_;
             timing_ = true;
+            // The keystroke starts once its input is made: the clock is read
+            // last, and counting starts right after it.
+            std::optional<model::Input> typed =
+                model::TypedCharacter(static_cast<unsigned char>(Typed[position_++]));
             handedOut_ = Clock::now();
             TOGGLE_COUNTING();
-            return model::TypedCharacter(static_cast<unsigned char>(Typed[position_++]));
+            return typed;
         }
         if (++position_ == 5 + 8) {
             position_ = 0;
@@ -107,21 +116,30 @@ void KeystrokeThroughModel(benchmark::State& state) {
 }
 BENCHMARK(KeystrokeThroughModel)->Unit(benchmark::kMillisecond);
 
-// The checks those keystrokes make, alone: the field hands the whole new
-// text to CheckPartial with filling on.
+// The checks those keystrokes make, alone, as the field makes them: for
+// each typed character the dialog manager's query reads the text as it
+// stands and runs the complete check on it, then the field reads the text
+// with the character in it and runs the typing check with filling, both
+// through the field's Validator. A read is ShortString::FromCString of the
+// control's NUL-terminated text, at most the field's 19 characters.
 void KeystrokeBareCheck(benchmark::State& state) {
-    PictureValidator validator(ShortString("##:## {a,p}m"), true);
-    const ShortString texts[] = {ShortString("1"), ShortString("12"), ShortString("12:3"),
-                                 ShortString("12:30"), ShortString("12:30 p")};
+    constexpr std::size_t FieldLength = 19;  // the sample fields' buffers hold 20
+    PictureValidator picture(ShortString("##:## {a,p}m"), true);
+    Validator& validator = picture;
+    // Before each character, and with it (before the field fills it).
+    const char* const before[] = {"", "1", "12:", "12:3", "12:30 "};
+    const char* const typed[] = {"1", "12", "12:3", "12:30", "12:30 p"};
     for (auto _ : state) {
-        for (const ShortString& text : texts) {
-            ShortString copy = text;
-            benchmark::DoNotOptimize(validator.CheckPartial(copy, false));
-            benchmark::DoNotOptimize(copy);
+        for (std::size_t i = 0; i < std::size(typed); ++i) {
+            const ShortString standing = ShortString::FromCString(before[i], FieldLength);
+            benchmark::DoNotOptimize(validator.CheckComplete(standing));
+            ShortString text = ShortString::FromCString(typed[i], FieldLength);
+            benchmark::DoNotOptimize(validator.CheckPartial(text, false));
+            benchmark::DoNotOptimize(text);
         }
     }
     state.counters["check_ns"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 5,
+        benchmark::Counter(static_cast<double>(state.iterations()) * std::size(typed),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(KeystrokeBareCheck);
