@@ -484,9 +484,8 @@ int DialogManager::Run(const char* templateName, WindowHandle owner,
     }
 
     int result = -1;
-    const bool ended = MessagePump::RunModal(
-        handle, [handle] { return Find(handle)->dialogEnded; },
-        [handle](const Message& message) { return HandleKeyboard(handle, message); });
+    const bool ended =
+        MessagePump::RunModal(handle, [](const ModelWindow& modal) { return modal.dialogEnded; });
     if (ended) {
         result = Find(handle)->dialogResult;
     }

@@ -231,11 +231,7 @@ int MessageBoxModel::Show(WindowHandle owner, const char* text, const char* capt
     }
 
     int answer = 0;
-    if (MessagePump::RunModal(
-            handle, [handle] { return Find(handle)->box.answered; },
-            [handle](const platform::Message& message) {
-                return DialogManager::HandleKeyboard(handle, message);
-            })) {
+    if (MessagePump::RunModal(handle, [](const ModelWindow& box) { return box.box.answered; })) {
         answer = Find(handle)->box.answer;
     }
 

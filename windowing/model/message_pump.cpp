@@ -1,5 +1,6 @@
 #include "message_pump.h"
 
+#include "dialog_manager.h"
 #include "input_translator.h"
 #include "model_state.h"
 
@@ -41,10 +42,10 @@ PumpResult MessagePump::PumpOne(platform::Message& message) {
     return PumpResult::InputHandled;
 }
 
-bool MessagePump::RunModal(platform::WindowHandle window, const std::function<bool()>& finished,
-                           const std::function<bool(const platform::Message&)>& takeKey) {
-    while (Find(window) != nullptr) {
-        if (finished()) {
+bool MessagePump::RunModal(platform::WindowHandle window,
+                           bool (*finished)(const ModelWindow& window)) {
+    while (const ModelWindow* modal = Find(window)) {
+        if (finished(*modal)) {
             return true;
         }
         platform::Message message;
@@ -56,7 +57,7 @@ bool MessagePump::RunModal(platform::WindowHandle window, const std::function<bo
             State().queue.PostQuit(static_cast<int>(message.word));
             return false;
         }
-        if (step == PumpResult::Message && !(takeKey && takeKey(message))) {
+        if (step == PumpResult::Message && !DialogManager::HandleKeyboard(window, message)) {
             platform::TranslateKeyMessage(message);
             platform::DispatchToWindow(message);
         }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <functional>
-
 #include "platform.h"
 
 namespace model {
+
+struct ModelWindow;
 
 enum class PumpResult {
     Message,       // a message to handle was taken from the queue
@@ -21,12 +21,13 @@ public:
     static PumpResult PumpOne(platform::Message& message);
 
     // The loop of a modal window (a dialog, a message box): pumps, offers
-    // each message to takeKey (the dialog manager; none takes nothing), then
-    // translates and dispatches it, until finished() holds. Also ends when
-    // the window is gone, when input runs out, or on WM_QUIT, which is posted
-    // again for the loop outside. True when finished() ended it.
-    static bool RunModal(platform::WindowHandle window, const std::function<bool()>& finished,
-                         const std::function<bool(const platform::Message&)>& takeKey = {});
+    // each message to the dialog manager's keyboard handling for the window,
+    // then translates and dispatches what it does not take, until
+    // finished(window) holds. Also ends when the window is gone, when input
+    // runs out, or on WM_QUIT, which is posted again for the loop outside.
+    // True when finished ended it.
+    static bool RunModal(platform::WindowHandle window,
+                         bool (*finished)(const ModelWindow& window));
 };
 
 }  // namespace model
