@@ -14,11 +14,22 @@ std::uintptr_t nextHandleValue = 0x10000;
 
 std::unique_ptr<ModelState> ModelState::instance_;
 
-ModelState::ModelState() : firstHandle_(nextHandleValue + HandleStep) {
+ModelState::ModelState() {
+    firstHandle_ = nextHandleValue + HandleStep;
+    liveWindows_ = nullptr;
+    liveCount_ = 0;
     classes["EDIT"] = &EditControlModel::Procedure;
     classes["BUTTON"] = &ButtonModel::Procedure;
     classes["STATIC"] = &ButtonModel::StaticProcedure;
     classes["COMBOBOX"] = &ComboBoxModel::Procedure;
+}
+
+ModelState::~ModelState() {
+    // The look-up goes with the state it belongs to.
+    if (liveWindows_ == live_.data()) {
+        liveWindows_ = nullptr;
+        liveCount_ = 0;
+    }
 }
 
 ModelState& ModelState::Made() {
@@ -40,6 +51,7 @@ ModelWindow& ModelState::Create() {
     ModelWindow& result = *window;
     all_.push_back(std::move(window));
     live_.push_back(&result);
+    liveWindows_ = live_.data();
     liveCount_ = live_.size();
     return result;
 }

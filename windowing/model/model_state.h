@@ -22,23 +22,20 @@ class ModelState {
 public:
     static ModelState& Get() { return instance_ != nullptr ? *instance_ : Made(); }
     static void Reset();
+    ~ModelState();
 
-    // The live window for a handle, or none when the handle is stale. In
-    // constant time: the handles of one state are firstHandle_ plus
-    // HandleStep times the window's index in live_, and a
+    // The live window for a handle of the current state, or none when the
+    // handle is stale. In constant time: the handles of one state are
+    // firstHandle_ plus HandleStep times the window's index in live_, and a
     // handle is never given twice in a run (not even across Reset), so the
     // index names the window, and live_ holds none there once it is gone.
     // Rotating the offset turns the bits below HandleStep into the top ones,
     // so a value off the handles' grid, null among them, is an index far
-    // out of range.
-    ModelWindow* Find(WindowHandle window) {
+    // out of range. The look-up needs no state: before any state is made it
+    // holds no window, so none is made for the question.
+    static ModelWindow* Find(WindowHandle window) {
         const std::uintptr_t index = IndexOf(window);
-        return index < liveCount_ ? live_[index] : nullptr;
-    }
-    // The same in the current state. Before any state is made there is no
-    // window, so none is made for the question.
-    static ModelWindow* FindCurrent(WindowHandle window) {
-        return instance_ != nullptr ? instance_->Find(window) : nullptr;
+        return index < liveCount_ ? liveWindows_[index] : nullptr;
     }
     ModelWindow& Create();
     // Marks the window destroyed and unlinks it from its parent and the
@@ -82,21 +79,22 @@ private:
     // Makes the instance on first use.
     static ModelState& Made();
 
-    // The place in live_ of the window a handle of this state names.
-    std::uintptr_t IndexOf(WindowHandle window) const {
+    // The place in live_ of the window a handle of the current state names.
+    static std::uintptr_t IndexOf(WindowHandle window) {
         const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(window) - firstHandle_;
         return std::rotr(offset, HandleShift);
     }
 
     static std::unique_ptr<ModelState> instance_;
-    // The first handle this state gives.
-    std::uintptr_t firstHandle_;
     // Every window made since the state was, live or destroyed, by handle.
     std::vector<std::unique_ptr<ModelWindow>> all_;
     // The same windows while they live, none in the place of a destroyed one.
     std::vector<ModelWindow*> live_;
-    // live_.size(), kept beside it for the look-up.
-    std::size_t liveCount_ = 0;
+    // The current state's look-up, where Find reaches it without the state:
+    // the first handle the state gives, and live_'s windows and count.
+    static inline std::uintptr_t firstHandle_ = 0;
+    static inline ModelWindow* const* liveWindows_ = nullptr;
+    static inline std::size_t liveCount_ = 0;
 };
 
 // Short names for the model's internals.
@@ -104,7 +102,7 @@ inline ModelState& State() {
     return ModelState::Get();
 }
 inline ModelWindow* Find(WindowHandle window) {
-    return ModelState::FindCurrent(window);
+    return ModelState::Find(window);
 }
 
 // Upper-cases ASCII letters, for names that match without regard to case.
