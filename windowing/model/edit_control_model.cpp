@@ -32,25 +32,6 @@ constexpr unsigned EN_CHANGE = 0x0300;
 constexpr unsigned EN_UPDATE = 0x0400;
 constexpr unsigned EN_MAXTEXT = 0x0501;
 
-// True for the messages whose handling below neither writes the text nor
-// sends a message, so nothing can change the text while they run.
-bool LeavesTextAlone(unsigned message) {
-    switch (message) {
-        case platform::WM_GETTEXT:
-        case platform::WM_GETTEXTLENGTH:
-        case platform::WM_COPY:
-        case platform::EM_CANUNDO:
-        case platform::EM_GETSEL:
-        case platform::EM_SETSEL:
-        case platform::EM_GETLINECOUNT:
-        case platform::EM_LIMITTEXT:
-        case platform::WM_GETDLGCODE:
-            return true;
-        default:
-            return false;
-    }
-}
-
 }  // namespace
 
 void EditControlModel::ReplaceSelection(ModelWindow& window, std::string_view inserted) {
@@ -270,54 +251,61 @@ MessageResult EditControlModel::Procedure(WindowHandle handle, unsigned message,
     if (window == nullptr) {
         return 0;
     }
-    window->edit.limitReached_ = false;
-    window->edit.replaced_ = false;
-    if (LeavesTextAlone(message)) {
-        // Nothing runs meanwhile that could destroy the window or notify.
-        // The questions a field asks around every keystroke are answered
-        // here, without the frame of the full switch below.
-        MessageResult result = 0;
-        switch (message) {
-            case platform::WM_GETTEXT:
-                result = CopyWindowText(*window, word, value);
-                break;
-            case platform::EM_GETSEL:
-                result = static_cast<MessageResult>(platform::MakeSelection(
-                    window->edit.SelectionStart(), window->edit.SelectionEnd()));
-                break;
-            case platform::EM_GETLINECOUNT:
-                result = 1;
-                break;
-            case platform::WM_GETDLGCODE:
-                result =
-                    platform::DLGC_WANTCHARS | platform::DLGC_HASSETSEL | platform::DLGC_WANTARROWS;
-                break;
-            default:
-                result = Handle(*window, message, word, value);
-                break;
+    EditControlModel& edit = window->edit;
+    edit.limitReached_ = false;
+    edit.replaced_ = false;
+    // The questions a field asks around every keystroke are answered first.
+    // They change nothing that KeepCaretInView looks at (the text, the caret,
+    // the width), and every message that does change one of those keeps the
+    // caret in view, so nothing is left to scroll after them.
+    switch (message) {
+        case platform::WM_GETTEXT:
+            return CopyWindowText(*window, word, value);
+        case platform::EM_GETSEL:
+            return static_cast<MessageResult>(
+                platform::MakeSelection(edit.SelectionStart(), edit.SelectionEnd()));
+        case platform::EM_GETLINECOUNT:
+            return 1;
+        case platform::WM_GETDLGCODE:
+            return platform::DLGC_WANTCHARS | platform::DLGC_HASSETSEL | platform::DLGC_WANTARROWS;
+        case platform::WM_GETTEXTLENGTH:
+        case platform::WM_COPY:
+        case platform::EM_CANUNDO:
+            return Handle(*window, message, word, value);
+        case platform::EM_SETSEL:
+        case platform::EM_LIMITTEXT: {
+            // Nothing runs meanwhile that could destroy the window or notify.
+            const MessageResult result = Handle(*window, message, word, value);
+            KeepCaretInView(*window);
+            return result;
         }
-        KeepCaretInView(*window);
-        return result;
+        default:
+            return HandleChange(*window, message, word, value);
     }
-    return HandleChange(*window, message, word, value);
 }
 
 MessageResult EditControlModel::HandleChange(ModelWindow& window, unsigned message, WordParam word,
                                              LongParam value) {
     const WindowHandle handle = window.handle;
-    // WM_SETTEXT notifies whatever it writes; any other message that may
-    // change the text is told by its old value.
+    // WM_SETTEXT notifies whatever it writes. A typed character other than
+    // the four that send a message of their own changes the text only by
+    // replacing the selection, which replaced_ tells, and sends nothing
+    // meanwhile. Any other message that may change the text is told by its
+    // old value (program code may run while it is handled).
     const bool setText = message == platform::WM_SETTEXT;
+    const auto typed = static_cast<unsigned char>(word & 0xFF);
+    const bool character = message == platform::WM_CHAR;
+    const bool sendsMessage =
+        typed == controlC || typed == controlX || typed == controlV || typed == controlZ;
+    const bool toldByReplacement = setText || (character && !sendsMessage);
     std::string before;
-    if (!setText) {
+    if (!toldByReplacement) {
         before = window.text;
     }
     const MessageResult result = Handle(window, message, word, value);
     // Ctrl+X, Ctrl+V and Ctrl+Z typed are handled by the message each sends,
     // which notifies; the character adds nothing.
-    const auto typed = static_cast<unsigned char>(word & 0xFF);
-    const bool passedOn = message == platform::WM_CHAR &&
-                          (typed == controlX || typed == controlV || typed == controlZ);
+    const bool passedOn = character && sendsMessage && typed != controlC;
     if (ModelWindow* still = Find(handle)) {
         KeepCaretInView(*still);
         // The parent hears of every change of the text (a part replaced by
@@ -327,7 +315,8 @@ MessageResult EditControlModel::HandleChange(ModelWindow& window, unsigned messa
         // nothing.
         const bool reached = still->edit.limitReached_;
         const bool undo = message == platform::WM_UNDO || message == platform::EM_UNDO;
-        const bool changed = setText || reached || still->edit.replaced_ || still->text != before;
+        const bool changed = setText || reached || still->edit.replaced_ ||
+                             (!toldByReplacement && still->text != before);
         if (undo && !changed) {
             NotifyParent(*still, EN_CHANGE);
         } else if (!passedOn && changed) {
