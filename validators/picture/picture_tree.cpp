@@ -1,6 +1,7 @@
 #include "picture_tree.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -138,6 +139,16 @@ Test EscapedTest(char character) {
     return test;
 }
 
+// A stack of at most one entry per picture character and one more (the
+// builder's positions, alternatives and groups), fixed so that it costs no
+// allocation.
+template <typename T>
+struct Stack {
+    std::array<T, ShortString::MaxLength + 1> items;
+    std::size_t size = 0;
+    void Push(const T& item) { items[size++] = item; }
+};
+
 }  // namespace
 
 // The state of one match: the text, its length and the text position J; the
@@ -157,11 +168,7 @@ struct PictureTree::Run {
 class PictureTreeBuilder {
 public:
     PictureTreeBuilder(PictureTree& program, const PictureAnalysis& picture)
-        : program_(program), picture_(picture) {
-        // At most an element or an alternative per picture character.
-        starts_.reserve(static_cast<std::size_t>(picture.Length()) + 1);
-        ranges_.reserve(static_cast<std::size_t>(picture.Length()) + 1);
-    }
+        : program_(program), picture_(picture) {}
 
     // Adds the alternatives from position up to scopeEnd as one contiguous
     // range; answers false when some element cannot be compiled.
@@ -169,7 +176,7 @@ public:
         // The alternatives' starts and ends, as NextAlternative finds them:
         // a "," just before the scope end starts no further alternative.
         // On a stack shared by the nested groups.
-        const std::size_t base = ranges_.size();
+        const std::size_t base = ranges_.size;
         int start = position;
         for (;;) {
             int k = start;
@@ -185,13 +192,13 @@ public:
                 }
                 k = next;
             }
-            ranges_.emplace_back(start, k);
+            ranges_.Push({start, k});
             if (k >= scopeEnd || k + 1 >= scopeEnd) {
                 break;
             }
             start = k + 1;
         }
-        const std::size_t count = ranges_.size() - base;
+        const std::size_t count = ranges_.size - base;
         first = static_cast<std::uint16_t>(program_.alternatives_.size());
         program_.alternatives_.resize(program_.alternatives_.size() + count);
         end = static_cast<std::uint16_t>(program_.alternatives_.size());
@@ -199,12 +206,12 @@ public:
             // SettleRest looks for what may be left out as far as the scope
             // end: a "," on the way (a later alternative, or a last "," with
             // none after it) ends the search without success.
-            const auto [from, to] = ranges_[base + a];
+            const auto [from, to] = ranges_.items[base + a];
             if (!Sequence(from, to, to >= scopeEnd, first + a)) {
                 return false;
             }
         }
-        ranges_.resize(base);
+        ranges_.size = base;
         return true;
     }
 
@@ -215,12 +222,12 @@ public:
 private:
     bool Sequence(int position, int alternativeEnd, bool reachesScopeEnd, std::size_t index) {
         // The elements' starts, on a stack shared by the nested sequences.
-        const std::size_t base = starts_.size();
+        const std::size_t base = starts_.size;
         for (int k = position; k < alternativeEnd; k = picture_.At(k).elementEnd) {
-            starts_.push_back(k);
+            starts_.Push(k);
         }
-        const std::size_t count = starts_.size() - base;
-        const auto start = [this, base](std::size_t n) { return starts_[base + n]; };
+        const std::size_t count = starts_.size - base;
+        const auto start = [this, base](std::size_t n) { return starts_.items[base + n]; };
         const auto firstNode = static_cast<std::uint16_t>(program_.nodes_.size());
         program_.nodes_.resize(program_.nodes_.size() + count);
         {
@@ -256,7 +263,7 @@ private:
             alternative.firstIsChar = true;
             alternative.first = program_.nodes_[firstNode].test;
         }
-        starts_.resize(base);
+        starts_.size = base;
         return true;
     }
 
@@ -396,8 +403,10 @@ private:
 
     PictureTree& program_;
     const PictureAnalysis& picture_;
-    std::vector<int> starts_;
-    std::vector<std::pair<int, int>> ranges_;
+    // The stacks shared by the nested sequences and groups: the elements'
+    // starts and the alternatives' ranges.
+    Stack<int> starts_;
+    Stack<std::pair<int, int>> ranges_;
 };
 
 std::unique_ptr<const PictureTree> PictureTree::Compile(const PictureAnalysis& picture) {
@@ -489,32 +498,31 @@ std::unique_ptr<const PictureTree> PictureTree::Compile(const PictureAnalysis& p
         std::size_t length;
         const std::int16_t* table;
     };
-    std::vector<const std::int16_t*> keys;
-    std::vector<Made> made;
-    keys.reserve(program->alternatives_.size());
-    made.reserve(oneOfs);
+    Stack<const std::int16_t*> keys;
+    Stack<Made> made;
     for (Node& node : program->nodes_) {
         if (node.op != Op::OneOf || node.test.map != nullptr) {
             continue;
         }
-        const std::size_t keyStart = keys.size();
+        const std::size_t keyStart = keys.size;
         for (std::uint16_t a = node.firstAlternative; a < node.endAlternative; ++a) {
             const Alternative& one = program->alternatives_[a];
-            keys.push_back(one.firstIsChar ? one.first.map : nullptr);
+            keys.Push(one.firstIsChar ? one.first.map : nullptr);
             if (!one.firstIsChar) {
                 break;  // the alternatives after an empty one decide nothing
             }
         }
-        const std::size_t keyLength = keys.size() - keyStart;
-        const auto key = keys.begin() + static_cast<std::ptrdiff_t>(keyStart);
-        const auto found = std::find_if(made.begin(), made.end(), [&](const Made& entry) {
+        const std::size_t keyLength = keys.size - keyStart;
+        const auto key = keys.items.begin() + static_cast<std::ptrdiff_t>(keyStart);
+        const auto madeEnd = made.items.begin() + static_cast<std::ptrdiff_t>(made.size);
+        const auto found = std::find_if(made.items.begin(), madeEnd, [&](const Made& entry) {
             return entry.length == keyLength &&
-                   std::equal(key, keys.end(),
-                              keys.begin() + static_cast<std::ptrdiff_t>(entry.first));
+                   std::equal(key, key + static_cast<std::ptrdiff_t>(keyLength),
+                              keys.items.begin() + static_cast<std::ptrdiff_t>(entry.first));
         });
-        if (found != made.end()) {
+        if (found != madeEnd) {
             node.test.map = found->table;
-            keys.resize(keyStart);
+            keys.size = keyStart;
             continue;
         }
         // From the last alternative to the first, each overriding the later
@@ -522,7 +530,7 @@ std::unique_ptr<const PictureTree> PictureTree::Compile(const PictureAnalysis& p
         std::array<std::int16_t, 256>& table = program->tables_.emplace_back();
         table.fill(-1);
         for (std::size_t k = keyLength; k-- > 0;) {
-            const std::int16_t* const from = keys[keyStart + k];
+            const std::int16_t* const from = keys.items[keyStart + k];
             if (from == nullptr) {
                 table.fill(OneOfEmpty);
                 continue;
@@ -543,7 +551,7 @@ std::unique_ptr<const PictureTree> PictureTree::Compile(const PictureAnalysis& p
             }
         }
         node.test.map = table.data();
-        made.push_back(Made{keyStart, keyLength, table.data()});
+        made.Push(Made{keyStart, keyLength, table.data()});
     }
     return program;
 }
