@@ -1,6 +1,7 @@
 #include "picture_automaton.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -83,12 +84,14 @@ public:
             estimate * static_cast<std::size_t>(classes_) > 2 * MaxTransitions) {
             return false;
         }
-        std::vector<Point> points{Point{}};
+        // The points found so far (the states), on the stack.
+        std::array<Point, MaxStates> points;
+        std::size_t pointCount = 1;
+        points[0] = Point{};
         std::vector<std::uint32_t> transitions;
         const std::size_t width = std::size_t{1} << automaton_.classShift_;
-        points.reserve(MaxStates);
         transitions.reserve(width * std::min(MaxStates, MaxTransitions / classes_ + 1));
-        for (std::size_t s = 0; s < points.size(); ++s) {
+        for (std::size_t s = 0; s < pointCount; ++s) {
             transitions.resize((s + 1) * width, PictureAutomaton::MismatchRow);
             for (int k = 0; k < classes_; ++k) {
                 const char c = static_cast<char>(representative_[static_cast<std::size_t>(k)]);
@@ -104,14 +107,14 @@ public:
                 } else if (outcome == Outcome::Leftover) {
                     row = PictureAutomaton::LeftoverRow;
                 } else {
-                    const std::size_t index = Find(points, next);
-                    if (index == points.size()) {
-                        if (points.size() >= MaxStates ||
-                            (points.size() + 1) * static_cast<std::size_t>(classes_) >
+                    const std::size_t index = Find(points.data(), pointCount, next);
+                    if (index == pointCount) {
+                        if (pointCount >= MaxStates ||
+                            (pointCount + 1) * static_cast<std::size_t>(classes_) >
                                 MaxTransitions) {
                             return false;
                         }
-                        points.push_back(next);
+                        points[pointCount++] = next;
                     }
                     row = static_cast<std::uint32_t>(index << automaton_.classShift_);
                     // What is stored: the character itself, its upper case
@@ -132,12 +135,12 @@ public:
         }
         std::vector<PictureResult> results;
         std::vector<std::int16_t> stops;
-        results.reserve(points.size());
-        stops.reserve(points.size());
-        for (const Point& point : points) {
+        results.reserve(pointCount);
+        stops.reserve(pointCount);
+        for (std::size_t s = 0; s < pointCount; ++s) {
             int stop = 0;
-            const PictureResult r = End(point, stop);
-            if (r == PictureResult::Empty && &point != &points.front()) {
+            const PictureResult r = End(points[s], stop);
+            if (r == PictureResult::Empty && s != 0) {
                 return false;  // never: only the start has an Empty mark
             }
             results.push_back(r);
@@ -273,15 +276,15 @@ private:
         bool took = false;  // the group took text
         bool operator==(const Point&) const = default;
     };
-    // The point's index in points, or points.size() for a new one; the
-    // points reached most recently are looked at first.
-    static std::size_t Find(const std::vector<Point>& points, const Point& point) {
-        for (std::size_t k = points.size(); k-- > 0;) {
+    // The point's index among the count points, or count for a new one;
+    // the points reached most recently are looked at first.
+    static std::size_t Find(const Point* points, std::size_t count, const Point& point) {
+        for (std::size_t k = count; k-- > 0;) {
             if (points[k] == point) {
                 return k;
             }
         }
-        return points.size();
+        return count;
     }
     enum class Outcome { Next, Mismatch, Leftover, Refuse };
     // What one element does with a character.
