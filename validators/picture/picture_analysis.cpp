@@ -70,8 +70,7 @@ PictureAnalysis::PictureAnalysis(const ShortString& picture)
     cells_.assign(positions,
                   Cell{Kind::End, Test::Any, false, false, 0, 0, false, 0, 0, 255, false, 0, 0, 0,
                        static_cast<std::int16_t>(end_), static_cast<std::int16_t>(end_)});
-    steps_.assign(positions, Steps{});
-    fill_.assign(positions, FillStep{});
+    trails_.assign(positions, Trail{});
 
     for (int p = 1; p <= length; ++p) {
         Cell& cell = cells_[static_cast<std::size_t>(p)];
@@ -146,7 +145,7 @@ PictureAnalysis::PictureAnalysis(const ShortString& picture)
         }
         const auto next = static_cast<std::size_t>(cell.elementEnd);
         cell.alternativeEnd = cells_[next].alternativeEnd;
-        steps_[at].chainLength = static_cast<std::uint16_t>(steps_[next].chainLength + 1);
+        trails_[at].chainLength = static_cast<std::uint16_t>(trails_[next].chainLength + 1);
     }
 
     for (int p = length; p >= 1; --p) {
@@ -154,19 +153,20 @@ PictureAnalysis::PictureAnalysis(const ShortString& picture)
         if (IsSpecial(c)) {
             continue;
         }
-        FillStep& step = fill_[static_cast<std::size_t>(p)];
+        Trail& step = trails_[static_cast<std::size_t>(p)];
         int next = p + 1;
         if (c == ';') {
             if (p + 1 > length) {
                 continue;
             }
-            step.character = picture[static_cast<std::size_t>(p + 1)];
+            step.fillCharacter = picture[static_cast<std::size_t>(p + 1)];
             next = p + 2;
         } else {
-            step.character = c;
+            step.fillCharacter = c;
         }
-        step.next = static_cast<std::int16_t>(next);
-        step.count = static_cast<std::int16_t>(1 + fill_[static_cast<std::size_t>(next)].count);
+        step.fillNext = static_cast<std::int16_t>(next);
+        step.fillCount =
+            static_cast<std::int16_t>(1 + trails_[static_cast<std::size_t>(next)].fillCount);
     }
 }
 
@@ -220,7 +220,7 @@ void PictureAnalysis::AnalyseElement(const ShortString& picture, int position) {
             break;
         }
     }
-    steps_[static_cast<std::size_t>(position)].walk = static_cast<std::uint16_t>(steps);
+    trails_[static_cast<std::size_t>(position)].walkSteps = static_cast<std::uint16_t>(steps);
     Cell& cell = cells_[static_cast<std::size_t>(position)];
     cell.elementEnd = static_cast<std::int16_t>(std::min(k, end_));
     cell.closed = closed;

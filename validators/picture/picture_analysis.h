@@ -92,11 +92,15 @@ public:
     // Literal filling from position: the number of characters appended,
     // the first of them and, for each, the position where the next one is
     // found (0 when none is appended there).
-    int FillCount(int position) const { return fill_[static_cast<std::size_t>(position)].count; }
-    char FillCharacter(int position) const {
-        return fill_[static_cast<std::size_t>(position)].character;
+    int FillCount(int position) const {
+        return trails_[static_cast<std::size_t>(position)].fillCount;
     }
-    int FillNext(int position) const { return fill_[static_cast<std::size_t>(position)].next; }
+    char FillCharacter(int position) const {
+        return trails_[static_cast<std::size_t>(position)].fillCharacter;
+    }
+    int FillNext(int position) const {
+        return trails_[static_cast<std::size_t>(position)].fillNext;
+    }
     // Appends to text the literals filling puts where a match stopped at
     // position, as many as it takes; false, with nothing appended, where
     // filling puts none there (position past the picture included).
@@ -108,23 +112,24 @@ public:
     // contained repetition's element (the repetitions' own walks not
     // included).
     std::uint32_t WalkSteps(int position) const {
-        return steps_[static_cast<std::size_t>(position)].walk;
+        return trails_[static_cast<std::size_t>(position)].walkSteps;
     }
     // The number of elements of the alternative that starts at position
     // (not those inside them), up to its "," or the end.
     std::uint32_t ChainLength(int position) const {
-        return steps_[static_cast<std::size_t>(position)].chainLength;
+        return trails_[static_cast<std::size_t>(position)].chainLength;
     }
 
 private:
-    struct Steps {
-        std::uint16_t walk = 0;
+    // What follows from a position: the walk over its element, the chain
+    // of its alternative and the literals filling appends from it. Apart
+    // from the cells, which the matchers read on every step.
+    struct Trail {
+        std::uint16_t walkSteps = 0;
         std::uint16_t chainLength = 0;
-    };
-    struct FillStep {
-        std::int16_t count = 0;
-        std::int16_t next = 0;
-        char character = 0;
+        std::int16_t fillCount = 0;
+        std::int16_t fillNext = 0;
+        char fillCharacter = 0;
     };
 
     void AnalyseElement(const ShortString& picture, int position);
@@ -132,6 +137,5 @@ private:
     bool passesSyntaxCheck_;
     int end_;
     std::vector<Cell> cells_;
-    std::vector<Steps> steps_;
-    std::vector<FillStep> fill_;
+    std::vector<Trail> trails_;
 };
