@@ -47,7 +47,10 @@ using Test = PictureTree::Test;
 class PictureAutomatonBuilder {
 public:
     PictureAutomatonBuilder(const PictureTree& tree, PictureAutomaton& automaton)
-        : tree_(tree), automaton_(automaton) {}
+        : tree_(tree),
+          automaton_(automaton),
+          outer_(tree.Nodes().data() + tree.AlternativeList()[0].firstNode),
+          outerCount_(tree.AlternativeList()[0].endNode - tree.AlternativeList()[0].firstNode) {}
 
     // Makes the automaton; false where it does not serve the picture.
     bool Build() {
@@ -233,6 +236,18 @@ private:
         }
         a.pairs_.assign(states * pairWidth, PictureAutomaton::PairStop);
         const auto classes = static_cast<std::size_t>(classes_);
+        // Each transition as the second of a pair: the pair's state and
+        // what the second character stores, or PairStop; the first
+        // character's part is added per pair.
+        std::array<std::uint64_t, 2 * MaxTransitions> second;
+        for (std::size_t row = 0; row < a.transitions_.size(); ++row) {
+            const std::uint32_t two = a.transitions_[row];
+            const std::uint32_t next = two & 0xFFFF;
+            second[row] = next >= PictureAutomaton::LeftoverRow
+                              ? PictureAutomaton::PairStop
+                              : (std::uint64_t{next >> a.classShift_} * pairWidth) |
+                                    (std::uint64_t{two >> 16} << 32);
+        }
         for (std::size_t state = 0; state < states; ++state) {
             for (std::size_t first = 0; first < classes; ++first) {
                 const std::uint32_t one = a.transitions_[state * width + first];
@@ -240,15 +255,11 @@ private:
                 if (middle >= PictureAutomaton::LeftoverRow) {
                     continue;
                 }
-                for (std::size_t second = 0; second < classes; ++second) {
-                    const std::uint32_t two = a.transitions_[middle + second];
-                    const std::uint32_t next = two & 0xFFFF;
-                    if (next >= PictureAutomaton::LeftoverRow) {
-                        continue;
-                    }
-                    a.pairs_[state * pairWidth + first * width + second] =
-                        (std::uint64_t{next >> a.classShift_} * pairWidth) |
-                        (std::uint64_t{one >> 16} << 16) | (std::uint64_t{two >> 16} << 32);
+                const std::uint64_t firstPart = std::uint64_t{one >> 16} << 16;
+                std::uint64_t* const to = &a.pairs_[state * pairWidth + first * width];
+                for (std::size_t k = 0; k < classes; ++k) {
+                    const std::uint64_t half = second[middle + k];
+                    to[k] = half == PictureAutomaton::PairStop ? half : half | firstPart;
                 }
             }
         }
@@ -339,10 +350,8 @@ private:
     }
 
     const PictureTree::Alternative& Top() const { return tree_.AlternativeList()[0]; }
-    const PictureTree::Node& OuterNode(const Point& point) const {
-        return tree_.Nodes()[Top().firstNode + static_cast<std::size_t>(point.outer)];
-    }
-    int OuterCount() const { return Top().endNode - Top().firstNode; }
+    const PictureTree::Node& OuterNode(const Point& point) const { return outer_[point.outer]; }
+    int OuterCount() const { return outerCount_; }
     const PictureTree::Alternative& Inner(const Point& point) const {
         return tree_.AlternativeList()[OuterNode(point).firstAlternative];
     }
@@ -627,6 +636,9 @@ private:
 
     const PictureTree& tree_;
     PictureAutomaton& automaton_;
+    // The whole picture's elements (Top's nodes) and their number.
+    const PictureTree::Node* outer_;
+    int outerCount_;
     int classes_ = 0;
     std::array<int, MaxClasses> representative_{};
     std::array<bool, MaxClasses> letter_{};
