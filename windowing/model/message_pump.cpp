@@ -8,17 +8,12 @@ namespace model {
 
 PumpResult MessagePump::PumpOne(platform::Message& message) {
     ModelState& state = State();
+    // A message for a window that is gone, or keyboard input that no window
+    // takes, is dropped.
     bool keyboard = false;
-    while (std::optional<platform::Message> queued = state.queue.TakeMessage(&keyboard)) {
-        if (keyboard) {
-            if (!InputTranslator::RouteKeyboardMessage(*queued)) {
-                continue;
-            }
-            message = *queued;
-            return PumpResult::Message;
-        }
-        if (queued->window == nullptr || Find(queued->window) != nullptr) {
-            message = *queued;
+    while (state.queue.TakeMessage(message, keyboard)) {
+        if (keyboard ? InputTranslator::RouteKeyboardMessage(message)
+                     : message.window == nullptr || Find(message.window) != nullptr) {
             return PumpResult::Message;
         }
     }

@@ -18,6 +18,8 @@ enum class PumpResult {
 // produced, then WM_QUIT, and only then the next user input.
 class MessagePump {
 public:
+    // message is the message taken for Message and Quit; after the other
+    // results it holds nothing to be read.
     static PumpResult PumpOne(platform::Message& message);
 
     // The loop of a modal window (a dialog, a message box): pumps, offers

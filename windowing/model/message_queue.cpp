@@ -26,24 +26,21 @@ void MessageQueue::Clear() {
     quit_.reset();
 }
 
-std::optional<platform::Message> MessageQueue::TakeMessage(bool* keyboard) {
-    if (keyboard != nullptr) {
-        *keyboard = false;
-    }
+bool MessageQueue::TakeMessage(platform::Message& message, bool& keyboard) {
     if (!posted_.empty()) {
-        platform::Message message = posted_.front();
+        message = posted_.front();
+        keyboard = false;
         posted_.pop_front();
-        return message;
+        return true;
     }
     if (input_.empty()) {
-        return std::nullopt;
+        return false;
     }
-    const InputMessage taken = input_.front();
+    const InputMessage& taken = input_.front();
+    message = taken.message;
+    keyboard = taken.keyboard;
     input_.pop_front();
-    if (keyboard != nullptr) {
-        *keyboard = taken.keyboard;
-    }
-    return taken.message;
+    return true;
 }
 
 std::optional<int> MessageQueue::TakeQuit() {

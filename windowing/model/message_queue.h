@@ -21,9 +21,10 @@ public:
     void PostQuit(int exitCode);
     void Clear();
 
-    // The next posted or input message, or none when both are empty.
-    // keyboard tells whether it is keyboard input still to be addressed.
-    std::optional<platform::Message> TakeMessage(bool* keyboard = nullptr);
+    // Takes the next posted or input message into message; false, leaving
+    // both as they were, when both are empty. keyboard tells whether it is
+    // keyboard input still to be addressed.
+    bool TakeMessage(platform::Message& message, bool& keyboard);
     // The pending WM_QUIT's exit code, consuming it, or none.
     std::optional<int> TakeQuit();
 
