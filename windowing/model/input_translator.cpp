@@ -75,22 +75,31 @@ bool InputTranslator::TakesInput(WindowHandle handle) {
     return true;
 }
 
-WindowHandle InputTranslator::KeyboardTarget() {
+bool InputTranslator::RouteKeyboardMessage(platform::Message& message) {
     ModelState& state = State();
     const WindowHandle active = state.Active();
-    if (state.focus != nullptr && state.TopLevelOf(state.focus) == active) {
-        return state.focus;
+    // The focus window takes the keys when it lies in the active window and
+    // it and its parents up to there are enabled and visible; one walk up
+    // from it answers both.
+    bool takesInput = true;
+    ModelWindow* window = Find(state.focus);
+    for (; window != nullptr; window = Find(window->parent)) {
+        takesInput = takesInput && window->enabled && window->visible;
+        if (!window->IsChild()) {
+            break;
+        }
     }
-    return active;
-}
-
-bool InputTranslator::RouteKeyboardMessage(platform::Message& message) {
-    message.window = KeyboardTarget();
-    if (!TakesInput(message.window)) {
+    if (window != nullptr && window->handle == active) {
+        message.window = state.focus;
+    } else {
+        message.window = active;
+        takesInput = TakesInput(active);
+    }
+    if (!takesInput) {
         return false;
     }
     // With no window focused, the active window gets the keys as system keys.
-    if (message.window != State().focus) {
+    if (message.window != state.focus) {
         if (message.message == platform::WM_KEYDOWN) {
             message.message = platform::WM_SYSKEYDOWN;
         } else if (message.message == platform::WM_KEYUP) {

@@ -27,17 +27,15 @@ public:
     static WindowHandle HitTest(WindowHandle top, int column, int row);
 
     // Sends a keyboard message just taken from the queue where it goes now
-    // (see above); false when that window takes no input and the message is
-    // dropped.
+    // (see above): to the focus window when it lies in the active window,
+    // else to the active window itself; false when that window takes no
+    // input and the message is dropped.
     static bool RouteKeyboardMessage(platform::Message& message);
     // Whether the window and every parent up to its top-level window are
     // enabled and visible.
     static bool TakesInput(WindowHandle window);
 
 private:
-    // The window that keyboard input goes to: the focus window when it lies in
-    // the active window, else the active window itself.
-    static WindowHandle KeyboardTarget();
     static void HandleKey(const Input& input);
     static void HandleCharacter(const Input& input);
     static void ClickCell(WindowHandle top, int column, int row);
