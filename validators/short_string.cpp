@@ -8,19 +8,6 @@ ShortString::ShortString(std::string_view text) : bytes_{} {
     std::copy_n(text.data(), Length(), bytes_.data() + 1);
 }
 
-ShortString ShortString::FromCString(const char* text, std::size_t maxLength) {
-    // The text's length up to its NUL, never counting past the limit.
-    const std::size_t length = strnlen(text, std::min(maxLength, MaxLength));
-    ShortString read{Unfilled{}};
-    read.SetLength(length);
-    std::memcpy(read.bytes_.data() + 1, text, length);
-    return read;
-}
-
-void ShortString::SetLength(std::size_t length) {
-    bytes_[0] = static_cast<char>(std::min(length, MaxLength));
-}
-
 bool ShortString::Append(char character) {
     if (Length() == MaxLength) {
         return false;

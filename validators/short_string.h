@@ -22,15 +22,30 @@ public:
     // Reads NUL-terminated text, at most maxLength (and never more than
     // MaxLength) characters of it. Only the text's own characters are
     // written: the spare room after them is left as the storage held it
-    // (the edit field reads every text it checks this way).
-    static ShortString FromCString(const char* text, std::size_t maxLength = MaxLength);
+    // (the edit field reads every text it checks this way). One pass that
+    // copies each character and stops at the NUL or the limit, inline: it
+    // reads nothing past either, and the short texts a field holds cost no
+    // call to measure their length and another to copy them.
+    static ShortString FromCString(const char* text, std::size_t maxLength = MaxLength) {
+        const std::size_t limit = maxLength < MaxLength ? maxLength : MaxLength;
+        ShortString read{Unfilled{}};
+        std::size_t length = 0;
+        while (length < limit && text[length] != '\0') {
+            read.bytes_[length + 1] = text[length];
+            ++length;
+        }
+        read.bytes_[0] = static_cast<char>(length);
+        return read;
+    }
 
     std::size_t Length() const { return static_cast<unsigned char>(bytes_[0]); }
     bool Empty() const { return Length() == 0; }
 
     // Sets the length, cut to MaxLength. Characters that become part of the
     // text keep whatever the buffer held at those positions.
-    void SetLength(std::size_t length);
+    void SetLength(std::size_t length) {
+        bytes_[0] = static_cast<char>(length < MaxLength ? length : MaxLength);
+    }
 
     // Appends one character; returns false, changing nothing, when the text
     // already holds MaxLength characters.
