@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "picture/picture_engine.h"
 #include "picture/picture_result.h"
@@ -68,8 +69,13 @@ public:
     bool Compiled() const { return Form() != PictureEngine::Form::Interpreter; }
 
 private:
+    // The checks for a class that replaces MatchPicture: through it.
+    [[gnu::noinline]] bool PartialByMatchPicture(ShortString& text, bool fill);
+    [[gnu::noinline]] bool CompleteByMatchPicture(const ShortString& text);
+
     std::unique_ptr<ShortString> picture;
     // The picture analysed and compiled, made with it; none when there is
-    // no picture.
-    std::unique_ptr<const PictureEngine> engine;
+    // no picture. Held in place, so that a check reaches the chosen form
+    // with one load less.
+    std::optional<const PictureEngine> engine;
 };

@@ -1,6 +1,7 @@
 #include "picture_position_table.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -19,6 +20,13 @@ bool StoresItsOwnAgain(const std::int16_t* table) {
     }
     return true;
 }
+
+// The table past the fixed positions where no repetition ends the picture.
+constexpr std::array<std::int16_t, 256> refusesAll = [] {
+    std::array<std::int16_t, 256> table{};
+    table.fill(-1);
+    return table;
+}();
 
 }  // namespace
 
@@ -42,7 +50,7 @@ std::unique_ptr<const PicturePositionTable> PicturePositionTable::Make(const Pic
         }
     }
     auto made = std::make_unique<PicturePositionTable>();
-    std::vector<const std::int16_t*>& tables = made->tables_;
+    std::vector<const std::int16_t*> tables;
     // stops[j]: where the tree stops when the text ends before position j.
     std::vector<int> stops;
     tables.reserve(positions);
@@ -99,8 +107,7 @@ std::unique_ptr<const PicturePositionTable> PicturePositionTable::Make(const Pic
     }
 
     const int n = static_cast<int>(tables.size()) - 1;
-    made->positions_ = n;
-    made->tail_ = tail != nullptr ? tail->test.map : nullptr;
+    const std::int16_t* const tailTable = tail != nullptr ? tail->test.map : nullptr;
     const bool tailMayBeLeftOut = tail == nullptr || tail->restOptional;
     // The answer where the text ends after `length` characters that all
     // passed, and where filling starts if that is Incomplete.
@@ -116,7 +123,6 @@ std::unique_ptr<const PicturePositionTable> PicturePositionTable::Make(const Pic
         return PictureResult::Incomplete;
     };
     const PictureAnalysis& picture = tree.Analysis();
-    made->ends_.resize(static_cast<std::size_t>(n) + 2);
     // The fills, from the longest text down, kept back to front: where the
     // fill after `length` characters is the literal of the next position
     // followed by the fill after one more character, it takes one character
@@ -161,7 +167,7 @@ std::unique_ptr<const PicturePositionTable> PicturePositionTable::Make(const Pic
         for (int i = 0; i < appended; ++i) {
             const int position = length + 1 + i;
             const std::int16_t* table =
-                position <= n ? tables[static_cast<std::size_t>(position)] : made->tail_;
+                position <= n ? tables[static_cast<std::size_t>(position)] : tailTable;
             if (table == nullptr) {
                 break;  // past the last element: the second match never looks
             }
@@ -190,78 +196,57 @@ std::unique_ptr<const PicturePositionTable> PicturePositionTable::Make(const Pic
                 static_cast<std::uint16_t>(size - last);
         }
     }
-    made->ends_.pop_back();
+    // Past the fixed positions every character meets the last repetition
+    // (complete wherever the text ends), or where there is none a table
+    // that refuses all: the text left over is a Mismatch.
+    for (std::size_t position = 1; position < made->tables_.size(); ++position) {
+        made->tables_[position] = position <= static_cast<std::size_t>(n) ? tables[position]
+                                  : tailTable != nullptr                  ? tailTable
+                                                                          : refusesAll.data();
+    }
+    for (std::size_t length = static_cast<std::size_t>(n) + 1; length < made->ends_.size();
+         ++length) {
+        End& end = made->ends_[length];
+        end.result = tailTable != nullptr ? PictureResult::Complete : PictureResult::Mismatch;
+        end.filled = end.result;
+    }
     return made;
 }
 
 PictureResult PicturePositionTable::MatchWhole(ShortString& text, bool fill) const {
-    const int length = static_cast<int>(text.Length());
+    // One loop for every length: past the fixed positions the tables are
+    // the last repetition's, or refuse all, so the loop needs no test of
+    // where the fixed part ends, and each look-up waits for no other.
+    const std::size_t length = text.Length();
     char* const characters = &text[1] - 1;
-    const std::int16_t* const* const tables = tables_.data();
-    const int fixed = std::min(length, positions_);
-    for (int j = 1; j <= fixed; ++j) {
-        const std::int16_t stored = tables[j][static_cast<unsigned char>(characters[j])];
+    for (std::size_t j = 1; j <= length; ++j) {
+        const std::int16_t stored = tables_[j][static_cast<unsigned char>(characters[j])];
         if (stored < 0) {
             return PictureResult::Mismatch;
         }
         characters[j] = static_cast<char>(stored);
     }
-    if (length > positions_) {
-        if (tail_ == nullptr) {
-            return PictureResult::Mismatch;  // text left over
-        }
-        for (int j = positions_ + 1; j <= length; ++j) {
-            const std::int16_t stored = tail_[static_cast<unsigned char>(characters[j])];
-            if (stored < 0) {
-                return PictureResult::Mismatch;  // the repetition ends, text left over
-            }
-            characters[j] = static_cast<char>(stored);
-        }
-        return PictureResult::Complete;
-    }
-    const End& end = ends_[static_cast<std::size_t>(length)];
+    const End& end = ends_[length];
     if (!fill || end.fillLength == 0) {
         return end.result;
     }
     std::memcpy(characters + length + 1, fills_.data() + end.fillStart, end.fillLength);
-    text.SetLength(static_cast<std::size_t>(length) + end.fillLength);
+    text.SetLength(length + end.fillLength);
     return end.filled;
 }
 
-PictureResult PicturePositionTable::MatchWithoutWriting(const char* text, int length) const {
-    // Where nothing is written, which character is refused does not
-    // matter: the look-ups are combined without a branch between them (a
-    // refused character's entry is negative).
-    const std::int16_t* const* const tables = tables_.data();
-    const int fixed = std::min(length, positions_);
-    int combined = 0;
-    for (int j = 1; j <= fixed; ++j) {
-        combined |= tables[j][static_cast<unsigned char>(text[j])];
-    }
-    if (length > positions_) {
-        if (tail_ == nullptr) {
-            return PictureResult::Mismatch;
-        }
-        for (int j = positions_ + 1; j <= length; ++j) {
-            combined |= tail_[static_cast<unsigned char>(text[j])];
-        }
-    }
-    if (combined < 0) {
-        return PictureResult::Mismatch;
-    }
-    return length > positions_ ? PictureResult::Complete
-                               : ends_[static_cast<std::size_t>(length)].result;
-}
-
 bool PicturePositionTable::MatchesCompletely(const ShortString& text) const {
-    const std::string_view view = text.View();
-    const int length = static_cast<int>(view.size());
+    const std::size_t length = text.Length();
     // A length at which the text is not complete even where every
     // character passes needs no look at the characters.
-    if (length <= positions_
-            ? ends_[static_cast<std::size_t>(length)].result != PictureResult::Complete
-            : tail_ == nullptr) {
+    if (ends_[length].result != PictureResult::Complete) {
         return false;
     }
-    return MatchWithoutWriting(view.data() - 1, length) == PictureResult::Complete;
+    const char* const characters = text.View().data() - 1;
+    for (std::size_t j = 1; j <= length; ++j) {
+        if (tables_[j][static_cast<unsigned char>(characters[j])] < 0) {
+            return false;
+        }
+    }
+    return true;
 }

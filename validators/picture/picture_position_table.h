@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -58,10 +59,6 @@ public:
     PictureResult MatchWhole(ShortString& text, bool fill) const override;
     bool MatchesCompletely(const ShortString& text) const override;
 
-    // The match without filling on the characters text[1] to text[length],
-    // only read: no decision depends on what is written.
-    PictureResult MatchWithoutWriting(const char* text, int length) const;
-
 private:
     // Where the text of a given length ends: the answer, and where it is
     // Incomplete, what filling appends (fillLength characters of fills_
@@ -74,13 +71,12 @@ private:
         std::uint16_t fillStart = 0;
     };
 
-    // tables_[j] for the text position j, 1 to positions_ (tables_[0] is
-    // unused).
-    std::vector<const std::int16_t*> tables_;
-    int positions_ = 0;
-    // The last repetition without a count: its table, or none.
-    const std::int16_t* tail_ = nullptr;
-    // ends_[L] for the lengths L = 1 to positions_.
-    std::vector<End> ends_;
+    // tables_[j] for every text position j from 1 (tables_[0] is unused):
+    // the fixed positions' tables, then the last repetition's, or where
+    // there is none one that refuses every character.
+    std::array<const std::int16_t*, ShortString::MaxLength + 1> tables_{};
+    // ends_[L] for every length L from 1: past the fixed positions
+    // Complete where the last repetition takes the rest, else Mismatch.
+    std::array<End, ShortString::MaxLength + 1> ends_{};
     std::string fills_;
 };
