@@ -16,20 +16,21 @@
 // text's own bytes.
 //
 // The time picture also has a matcher written by hand for it alone, the
-// floor: one test per position, nothing carried from one character to the
-// next, the literals filled from a table. It is first held to the
-// validator on every text of up to six characters over the characters that
-// matter, in answers and in the texts it leaves.
+// floor (hand_time_matcher.h). It is first held to the validator on every
+// text of up to six characters over the characters that matter, in answers
+// and in the texts it leaves, then timed called from another translation
+// unit as the validator's checks are (PictureVersusHand, the floor the
+// validator is held to) and inlined into the benchmark's loop
+// (PictureVersusHandInlined, for information); both read the text as the
+// validator's typing check does.
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <benchmark/benchmark.h>
 #include <pcre2.h>
 
-#include <array>
 #include <chrono>
-#include <cstdint>
-#include <cstring>
 #include <string>
 
+#include "hand_time_matcher.h"
 #include "picture_validator.h"
 
 namespace {
@@ -103,76 +104,6 @@ private:
     bool jitted_ = false;
 };
 
-// "##:## {a,p}m" by hand: for each position what each character is stored
-// as (or -1: refused), and what filling appends where the text ends.
-class HandTimeMatcher {
-public:
-    HandTimeMatcher() {
-        std::array<std::int16_t, 256> digit{};
-        std::array<std::int16_t, 256> colon{};
-        std::array<std::int16_t, 256> space{};
-        std::array<std::int16_t, 256> meridiem{};
-        std::array<std::int16_t, 256> m{};
-        digit.fill(-1);
-        colon.fill(-1);
-        space.fill(-1);
-        meridiem.fill(-1);
-        m.fill(-1);
-        for (int c = '0'; c <= '9'; ++c) {
-            digit[static_cast<std::size_t>(c)] = static_cast<std::int16_t>(c);
-        }
-        colon[':'] = colon[' '] = ':';
-        space[' '] = ' ';
-        meridiem['a'] = meridiem['A'] = meridiem[' '] = 'a';
-        meridiem['p'] = meridiem['P'] = 'p';
-        m['m'] = m['M'] = m[' '] = 'm';
-        tables_ = {digit, digit, colon, digit, digit, space, meridiem, m};
-    }
-
-    // MatchPicture: the answer, the text written and, with fill, filled.
-    PictureResult Match(ShortString& text, bool fill) const {
-        const std::size_t length = text.Length();
-        const std::size_t checked = length < 8 ? length : 8;
-        for (std::size_t j = 1; j <= checked; ++j) {
-            const std::int16_t stored = tables_[j - 1][static_cast<unsigned char>(text[j])];
-            if (stored < 0) {
-                return PictureResult::Mismatch;
-            }
-            text[j] = static_cast<char>(stored);
-        }
-        static constexpr char fills[9] = {0, 0, ':', 0, 0, ' ', 0, 'm', 0};
-        static constexpr PictureResult answers[9] = {
-            PictureResult::Empty,      PictureResult::Incomplete, PictureResult::Incomplete,
-            PictureResult::Incomplete, PictureResult::Incomplete, PictureResult::Incomplete,
-            PictureResult::Incomplete, PictureResult::Complete,   PictureResult::Complete};
-        if (length > 8) {
-            return PictureResult::Mismatch;
-        }
-        if (fill && fills[length] != 0) {
-            text[length + 1] = fills[length];
-            text.SetLength(length + 1);
-        }
-        return answers[length];
-    }
-    bool Typing(ShortString& text, bool fill) const {
-        return Match(text, fill) != PictureResult::Mismatch;
-    }
-    bool Complete(const ShortString& text) const {
-        if (text.Length() != 8) {
-            return text.Length() == 0;
-        }
-        for (std::size_t j = 1; j <= 8; ++j) {
-            if (tables_[j - 1][static_cast<unsigned char>(text[j])] < 0) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-private:
-    std::array<std::array<std::int16_t, 256>, 8> tables_{};
-};
-
 // Whether the hand matcher answers and writes as the validator on every
 // text of up to six characters over the characters that matter to it.
 bool HandMatcherAgrees() {
@@ -242,8 +173,8 @@ void TimeInAlternatingBatches(benchmark::State& state, Ours& ours, Theirs& their
 }
 
 // The hand matcher for the time picture against the validator, as the
-// PCRE2 comparison times them.
-void PictureVersusHand(benchmark::State& state, Check check, const char* typed) {
+// PCRE2 comparison times them: called as the validator is, or inlined.
+void PictureVersusHand(benchmark::State& state, Check check, bool called, const char* typed) {
     if (!HandMatcherAgrees()) {
         state.SkipWithError("the hand matcher and the validator disagree");
         return;
@@ -262,13 +193,15 @@ void PictureVersusHand(benchmark::State& state, Check check, const char* typed) 
         return validator.CheckComplete(shortText);
     };
     auto theirs = [&]() {
+        const bool fill = check == Check::TypingFilled;
         if (check != Check::Complete) {
             ShortString field = ShortString::FromCString(text.c_str());
-            const bool accepted = hand.Typing(field, check == Check::TypingFilled);
+            const bool accepted =
+                called ? CalledHandTyping(hand, field, fill) : hand.Typing(field, fill);
             benchmark::DoNotOptimize(field);
             return accepted;
         }
-        return hand.Complete(shortText);
+        return called ? CalledHandComplete(hand, shortText) : hand.Complete(shortText);
     };
     TimeInAlternatingBatches(state, ours, theirs, "hand_ns");
 }
@@ -325,12 +258,15 @@ void PictureVersusPcre2(benchmark::State& state, const Translation& translation,
             }
         }
     }
-    for (const char* text : {"12:30 pm", "12:3", "12:30 x", "12"}) {
-        for (const Check check : {Check::Typing, Check::TypingFilled, Check::Complete}) {
-            const char* const checks[] = {"/typing", "/typing_filled", "/complete"};
-            const std::string name =
-                std::string("PictureVersusHand/'") + text + "'" + checks[static_cast<int>(check)];
-            benchmark::RegisterBenchmark(name.c_str(), PictureVersusHand, check, text);
+    for (const bool called : {true, false}) {
+        for (const char* text : {"12:30 pm", "12:3", "12:30 x", "12"}) {
+            for (const Check check : {Check::Typing, Check::TypingFilled, Check::Complete}) {
+                const char* const checks[] = {"/typing", "/typing_filled", "/complete"};
+                const std::string name =
+                    std::string(called ? "PictureVersusHand/'" : "PictureVersusHandInlined/'") +
+                    text + "'" + checks[static_cast<int>(check)];
+                benchmark::RegisterBenchmark(name.c_str(), PictureVersusHand, check, called, text);
+            }
         }
     }
     return true;
