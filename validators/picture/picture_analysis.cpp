@@ -130,10 +130,21 @@ PictureAnalysis::PictureAnalysis(const ShortString& picture)
         }
     }
 
-    // An element's walk looks up the ends of the repetitions' elements it
-    // contains, which all start after it: analyse from the right.
+    // An element's walk looks up the ends of the repetitions' elements and
+    // of the groups it contains, which all start after it: analyse from the
+    // right. Most elements are one character, walked in one step (nested is
+    // read only where a group starts).
+    NestedWalks nested;
     for (int p = length; p >= 1; --p) {
-        AnalyseElement(picture, p);
+        Cell& cell = cells_[static_cast<std::size_t>(p)];
+        if ((cell.kind <= Kind::Literal || cell.kind == Kind::Comma) && cell.character != ']' &&
+            cell.character != '}') {
+            trails_[static_cast<std::size_t>(p)].walkSteps = 1;
+            cell.elementEnd = static_cast<std::int16_t>(p + 1);
+            cell.closed = true;
+            continue;
+        }
+        AnalyseElement(picture, p, nested);
     }
 
     for (int p = length; p >= 1; --p) {
@@ -173,29 +184,54 @@ PictureAnalysis::PictureAnalysis(const ShortString& picture)
 // Walks the element at position as the matcher first walks it, counting
 // the steps that walk charges: one for every character, one for every count
 // digit and one for every look-up of a contained repetition's element.
-void PictureAnalysis::AnalyseElement(const ShortString& picture, int position) {
+// The walk ends where both bracket counts are back at zero. A group met on
+// the way whose own walk closed without either count going below zero is
+// passed over in one go, its steps known, while this walk's counts are not
+// below zero either: the counts within it then add to this walk's, which are
+// not both zero, so none of its characters can end this walk. Nested groups
+// are thus walked once each, not once per group around them.
+void PictureAnalysis::AnalyseElement(const ShortString& picture, int position,
+                                     NestedWalks& nested) {
     std::uint32_t steps = 0;
     int squares = 0;
     int curls = 0;
     int k = position;
     bool closed = false;
+    bool neverBelowZero = true;
+    nested[static_cast<std::size_t>(position)] = false;  // the walk's own bracket is walked
+    // Passes over the group at k, where that is sound.
+    const auto passOver = [&] {
+        if (!nested[static_cast<std::size_t>(k)] || !neverBelowZero) {
+            return false;
+        }
+        steps += trails_[static_cast<std::size_t>(k)].walkSteps;
+        k = cells_[static_cast<std::size_t>(k)].elementEnd;
+        return true;
+    };
     while (k < end_) {
-        ++steps;
         switch (picture[static_cast<std::size_t>(k)]) {
             case '[':
+                if (passOver()) {
+                    continue;
+                }
                 ++squares;
+                ++k;
+                break;
+            case '{':
+                if (passOver()) {
+                    continue;
+                }
+                ++curls;
                 ++k;
                 break;
             case ']':
                 --squares;
-                ++k;
-                break;
-            case '{':
-                ++curls;
+                neverBelowZero = neverBelowZero && squares >= 0;
                 ++k;
                 break;
             case '}':
                 --curls;
+                neverBelowZero = neverBelowZero && curls >= 0;
                 ++k;
                 break;
             case ';':
@@ -215,11 +251,13 @@ void PictureAnalysis::AnalyseElement(const ShortString& picture, int position) {
                 ++k;
                 break;
         }
+        ++steps;
         if (squares == 0 && curls == 0) {
             closed = true;
             break;
         }
     }
+    nested[static_cast<std::size_t>(position)] = closed && neverBelowZero;
     trails_[static_cast<std::size_t>(position)].walkSteps = static_cast<std::uint16_t>(steps);
     Cell& cell = cells_[static_cast<std::size_t>(position)];
     cell.elementEnd = static_cast<std::int16_t>(std::min(k, end_));

@@ -132,7 +132,10 @@ private:
         char fillCharacter = 0;
     };
 
-    void AnalyseElement(const ShortString& picture, int position);
+    // For each position analysed: whether the walk of its element closed
+    // without either bracket count going below zero.
+    using NestedWalks = std::array<bool, ShortString::MaxLength + 3>;
+    void AnalyseElement(const ShortString& picture, int position, NestedWalks& nested);
 
     bool passesSyntaxCheck_;
     int end_;

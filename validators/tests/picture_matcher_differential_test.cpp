@@ -119,4 +119,42 @@ TEST(PictureMatcherDifferentialTest, GivesUpAtTheSameStepAsTheReference) {
     }
 }
 
+// The analysis walks a group inside another once and passes over it in the
+// walks around it, except where the brackets do not nest (the syntax check
+// compares only totals, and one kind of bracket may close inside the other):
+// the steps charged for the first look-up of each end stay the reference's.
+TEST(PictureMatcherDifferentialTest, ChargesTheReferenceStepsForGroupsInGroups) {
+    const struct {
+        std::string picture;
+        std::string text;
+    } rows[] = {
+        {"[[[[#]]]]#", "12"},
+        {"{{{#}}}[[#]]", "12"},
+        {"[{]}#", "1"},
+        {"{[}]#[#]", "12"},
+        {"[{#]}", "1"},
+        {"{]{#}[}", "1"},
+        {"[{a,[#]}]{[#],b}", "1b"},
+        {"*{[#]{#}}#", "1234"},
+        {"{;[[#]};]", "[1]"},
+        {"[#]]{[#]}[", "1"},
+        {"[{]}[#]", "1"},
+        {std::string(20, '[') + std::string(20, ']') + "#", "5"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.picture);
+        const ShortString picture(row.picture);
+        for (const bool fill : {false, true}) {
+            ShortString expectedText(row.text);
+            std::size_t expectedSteps = 0;
+            const PictureResult expected =
+                ReferenceMatchPicture(&picture, expectedText, fill, &expectedSteps);
+            const Interpreted analysed = Interpret(PictureAnalysis(picture), row.text, fill);
+            EXPECT_EQ(analysed.result, expected);
+            EXPECT_EQ(analysed.text, expectedText.View());
+            EXPECT_EQ(analysed.steps, expectedSteps);
+        }
+    }
+}
+
 }  // namespace
