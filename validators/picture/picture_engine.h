@@ -5,12 +5,12 @@
 
 #include "picture_analysis.h"
 #include "picture_form.h"
+#include "picture_position_table.h"
 #include "picture_result.h"
 #include "short_string.h"
 
 class PictureTree;
 class PictureAutomaton;
-class PicturePositionTable;
 class PictureInterpreter;
 
 // The last stage of the picture engine: the picture analysed once
@@ -32,15 +32,29 @@ public:
     // else the whole match (Complete, Incomplete or Mismatch) with the text
     // written and, when fill is true and the text is incomplete, literals
     // appended.
-    // One call to the chosen form.
+    // One call to the chosen form; the position table, which serves the
+    // commonest pictures, is called directly and its checks are inline, so
+    // that there the whole check is the caller's one call.
     PictureResult Match(ShortString& text, bool fill) const {
-        return text.Empty() ? emptyAnswer_ : form_->MatchWhole(text, fill);
+        if (text.Empty()) {
+            return emptyAnswer_;
+        }
+        if (positionTable_ != nullptr) {
+            return positionTable_->MatchWhole(text, fill);
+        }
+        return form_->MatchWhole(text, fill);
     }
 
     // Whether the match without filling, on a copy of text, answers
     // Complete or Empty (never for a picture that fails the syntax check).
     bool Complete(const ShortString& text) const {
-        return text.Empty() ? emptyAnswer_ == PictureResult::Empty : form_->MatchesCompletely(text);
+        if (text.Empty()) {
+            return emptyAnswer_ == PictureResult::Empty;
+        }
+        if (positionTable_ != nullptr) {
+            return positionTable_->MatchesCompletely(text);
+        }
+        return form_->MatchesCompletely(text);
     }
 
     Form Chosen() const { return chosen_; }
@@ -57,6 +71,8 @@ private:
     std::unique_ptr<const PictureInterpreter> interpreter_;
     std::unique_ptr<const PictureTree> tree_;
     std::unique_ptr<const PictureAutomaton> automaton_;
+    // Kept only where it is the chosen form: Match and Complete call it
+    // directly wherever it is there.
     std::unique_ptr<const PicturePositionTable> positionTable_;
     Form chosen_ = Form::Interpreter;
     // The chosen form, or for a picture that fails the syntax check one

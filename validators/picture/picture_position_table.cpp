@@ -4,6 +4,9 @@
 #include <array>
 #include <cstring>
 #include <string_view>
+#include <vector>
+
+#include "picture_tree.h"
 
 namespace {
 
@@ -211,42 +214,4 @@ std::unique_ptr<const PicturePositionTable> PicturePositionTable::Make(const Pic
         end.filled = end.result;
     }
     return made;
-}
-
-PictureResult PicturePositionTable::MatchWhole(ShortString& text, bool fill) const {
-    // One loop for every length: past the fixed positions the tables are
-    // the last repetition's, or refuse all, so the loop needs no test of
-    // where the fixed part ends, and each look-up waits for no other.
-    const std::size_t length = text.Length();
-    char* const characters = &text[1] - 1;
-    for (std::size_t j = 1; j <= length; ++j) {
-        const std::int16_t stored = tables_[j][static_cast<unsigned char>(characters[j])];
-        if (stored < 0) {
-            return PictureResult::Mismatch;
-        }
-        characters[j] = static_cast<char>(stored);
-    }
-    const End& end = ends_[length];
-    if (!fill || end.fillLength == 0) {
-        return end.result;
-    }
-    std::memcpy(characters + length + 1, fills_.data() + end.fillStart, end.fillLength);
-    text.SetLength(length + end.fillLength);
-    return end.filled;
-}
-
-bool PicturePositionTable::MatchesCompletely(const ShortString& text) const {
-    const std::size_t length = text.Length();
-    // A length at which the text is not complete even where every
-    // character passes needs no look at the characters.
-    if (ends_[length].result != PictureResult::Complete) {
-        return false;
-    }
-    const char* const characters = text.View().data() - 1;
-    for (std::size_t j = 1; j <= length; ++j) {
-        if (tables_[j][static_cast<unsigned char>(characters[j])] < 0) {
-            return false;
-        }
-    }
-    return true;
 }

@@ -1,15 +1,17 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "picture_form.h"
 #include "picture_result.h"
-#include "picture_tree.h"
 #include "short_string.h"
+
+class PictureTree;
 
 // A compiled tree (picture_tree.h) whose texts have a fixed shape, turned
 // into a table per text position: a picture that is one alternative of
@@ -49,17 +51,78 @@
 //   are unchanged and the answer depends on the length and the appended
 //   literals alone, which the table works out in advance as the tree's
 //   second match does: with no check for text left over.
-class PicturePositionTable : public PictureForm {
+class PicturePositionTable final : public PictureForm {
 public:
     // The table for the tree, or none where its texts have no fixed shape.
     static std::unique_ptr<const PicturePositionTable> Make(const PictureTree& tree);
 
     // The tree's MatchWhole: the text written and, when fill is true and
-    // the text is incomplete, literals appended.
-    PictureResult MatchWhole(ShortString& text, bool fill) const override;
-    bool MatchesCompletely(const ShortString& text) const override;
+    // the text is incomplete, literals appended. Inline, as the complete
+    // check: PictureEngine calls this form directly, so that a check of
+    // such a picture is one call from the field into the validator.
+    PictureResult MatchWhole(ShortString& text, bool fill) const override {
+        // One loop for every length: past the fixed positions the tables
+        // are the last repetition's, or refuse all, so the loop needs no
+        // test of where the fixed part ends. Two characters a step, with
+        // one test for both: no look-up waits for another.
+        const std::size_t length = text.Length();
+        char* const characters = &text[1] - 1;
+        std::size_t j = 1;
+        for (; j < length; j += 2) {
+            const std::int16_t first = Stored(j, characters[j]);
+            const std::int16_t second = Stored(j + 1, characters[j + 1]);
+            if ((first | second) < 0) {
+                // The characters before the refused one are written.
+                if (first >= 0) {
+                    characters[j] = static_cast<char>(first);
+                }
+                return PictureResult::Mismatch;
+            }
+            characters[j] = static_cast<char>(first);
+            characters[j + 1] = static_cast<char>(second);
+        }
+        if (j == length) {
+            const std::int16_t last = Stored(j, characters[j]);
+            if (last < 0) {
+                return PictureResult::Mismatch;
+            }
+            characters[j] = static_cast<char>(last);
+        }
+        const End& end = ends_[length];
+        if (!fill || end.fillLength == 0) {
+            return end.result;
+        }
+        std::memcpy(characters + length + 1, fills_.data() + end.fillStart, end.fillLength);
+        text.SetLength(length + end.fillLength);
+        return end.filled;
+    }
+
+    bool MatchesCompletely(const ShortString& text) const override {
+        const std::size_t length = text.Length();
+        // A length at which the text is not complete even where every
+        // character passes needs no look at the characters.
+        if (ends_[length].result != PictureResult::Complete) {
+            return false;
+        }
+        const char* const characters = text.View().data() - 1;
+        std::size_t j = 1;
+        for (; j < length; j += 2) {
+            if ((Stored(j, characters[j]) | Stored(j + 1, characters[j + 1])) < 0) {
+                return false;
+            }
+        }
+        if (j == length && Stored(j, characters[j]) < 0) {
+            return false;
+        }
+        return true;
+    }
 
 private:
+    // What position j stores character c as, or -1 where it refuses it.
+    std::int16_t Stored(std::size_t j, char c) const {
+        return tables_[j][static_cast<unsigned char>(c)];
+    }
+
     // Where the text of a given length ends: the answer, and where it is
     // Incomplete, what filling appends (fillLength characters of fills_
     // from fillStart, already as the second match stores them) and the
