@@ -202,16 +202,16 @@ std::unique_ptr<const PicturePositionTable> PicturePositionTable::Make(const Pic
     // Past the fixed positions every character meets the last repetition
     // (complete wherever the text ends), or where there is none a table
     // that refuses all: the text left over is a Mismatch.
-    for (std::size_t position = 1; position < made->tables_.size(); ++position) {
-        made->tables_[position] = position <= static_cast<std::size_t>(n) ? tables[position]
-                                  : tailTable != nullptr                  ? tailTable
-                                                                          : refusesAll.data();
-    }
+    const auto fixedEnd = static_cast<std::ptrdiff_t>(n) + 1;
+    std::copy(tables.begin() + 1, tables.begin() + fixedEnd, made->tables_.begin() + 1);
+    std::fill(made->tables_.begin() + fixedEnd, made->tables_.end(),
+              tailTable != nullptr ? tailTable : refusesAll.data());
+    const PictureResult past =
+        tailTable != nullptr ? PictureResult::Complete : PictureResult::Mismatch;
     for (std::size_t length = static_cast<std::size_t>(n) + 1; length < made->ends_.size();
          ++length) {
-        End& end = made->ends_[length];
-        end.result = tailTable != nullptr ? PictureResult::Complete : PictureResult::Mismatch;
-        end.filled = end.result;
+        made->ends_[length].result = past;
+        made->ends_[length].filled = past;
     }
     return made;
 }
