@@ -29,9 +29,36 @@ public:
     static ShortString FromCString(const char* text, std::size_t maxLength = MaxLength) {
         const std::size_t limit = maxLength < MaxLength ? maxLength : MaxLength;
         ShortString read{Unfilled{}};
+        char* const characters = read.bytes_.data() + 1;
         std::size_t length = 0;
+        // Four characters a step while the limit leaves room for four: one
+        // test of the limit for four, and each character tested for the
+        // NUL before the next is read. A NUL ends the step with length at
+        // it, where the loop after it stops at once.
+        while (length + 4 <= limit) {
+            if (text[length] == '\0') {
+                break;
+            }
+            characters[length] = text[length];
+            if (text[length + 1] == '\0') {
+                length += 1;
+                break;
+            }
+            characters[length + 1] = text[length + 1];
+            if (text[length + 2] == '\0') {
+                length += 2;
+                break;
+            }
+            characters[length + 2] = text[length + 2];
+            if (text[length + 3] == '\0') {
+                length += 3;
+                break;
+            }
+            characters[length + 3] = text[length + 3];
+            length += 4;
+        }
         while (length < limit && text[length] != '\0') {
-            read.bytes_[length + 1] = text[length];
+            characters[length] = text[length];
             ++length;
         }
         read.bytes_[0] = static_cast<char>(length);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "recording_message_box.h"
 
@@ -25,6 +28,29 @@ TEST(ShortStringTest, CutsTextAt255Characters) {
     ShortString full(longText);
     EXPECT_FALSE(full.Append('y'));
     EXPECT_EQ(full.Length(), 255u);
+}
+
+TEST(ShortStringTest, ReadsCTextUpToItsNulOrTheLimitAndNoFurther) {
+    // Each text sits in storage of its own size, so that a read past its
+    // NUL, or past the limit where the NUL lies beyond it, leaves the
+    // storage (the sanitizer build reports that). The lengths cover every
+    // place of the NUL and the limit within and after a step of four.
+    const std::string letters = "abcdefghijklm";
+    for (std::size_t length = 0; length < letters.size(); ++length) {
+        for (std::size_t limit = 0; limit <= letters.size(); ++limit) {
+            SCOPED_TRACE("length " + std::to_string(length) + ", limit " + std::to_string(limit));
+            const std::string text = letters.substr(0, length);
+            const std::string expected = text.substr(0, std::min(length, limit));
+            const std::unique_ptr<char[]> terminated(new char[length + 1]);
+            std::copy_n(text.c_str(), length + 1, terminated.get());
+            EXPECT_EQ(ShortString::FromCString(terminated.get(), limit).View(), expected);
+            if (limit <= length) {
+                const std::unique_ptr<char[]> unterminated(new char[limit]);
+                std::copy_n(text.data(), limit, unterminated.get());
+                EXPECT_EQ(ShortString::FromCString(unterminated.get(), limit).View(), expected);
+            }
+        }
+    }
 }
 
 TEST(ShortStringTest, ConvertsToNulTerminatedText) {
