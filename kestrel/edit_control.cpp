@@ -129,7 +129,7 @@ MessageResult EditControl::HandleChar(WordParam word, LongParam value) {
     if (validator_ == nullptr || word == Backspace || (!queried && HasMoreThanOneLine())) {
         return DefaultProcessing(platform::WM_CHAR, word, value);
     }
-    const ShortString oldText = queried ? query_.text : ReadText(CheckedLength());
+    const ShortString oldText = queried ? query_->text : ReadText(CheckedLength());
     const bool wasAtEnd = ReadSelection().end == oldText.Length();
 
     const MessageResult result = DefaultProcessing(platform::WM_CHAR, word, value);
@@ -172,7 +172,7 @@ MessageResult EditControl::HandleKeyDown(WordParam word, LongParam value) {
         // reported as Validator::Validate reports it.
         bool accepted = true;
         if (TakeQueryFor(word)) {
-            accepted = query_.accepted;
+            accepted = query_->accepted;
             if (!accepted) {
                 validator_->ShowError();
             }
@@ -207,18 +207,18 @@ MessageResult EditControl::HandleDialogCodeQuery(WordParam word, LongParam value
     if (validator_ == nullptr || HasMoreThanOneLine()) {
         return answer;
     }
-    query_.text = ReadText(CheckedLength());
-    query_.accepted = validator_->CheckComplete(query_.text);
-    query_.key = word;
+    QueryReading& reading = query_.emplace(*this, word);
+    reading.accepted = validator_->CheckComplete(reading.text);
     queryPending_ = value != 0;
-    if (!query_.accepted) {
+    if (!reading.accepted) {
         answer |= platform::DLGC_WANTTAB;
     }
     return answer;
 }
 
 bool EditControl::TakeQueryFor(WordParam key) {
-    return std::exchange(queryHolds_, false) && query_.key == key && validator_ != nullptr;
+    return std::exchange(queryHolds_, false) && query_.has_value() && query_->key == key &&
+           validator_ != nullptr;
 }
 
 MessageResult EditControl::HandleFocusLost(WordParam word, LongParam value) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "dialog_window.h"
 #include "short_string.h"
@@ -87,11 +88,15 @@ private:
     // control, each of which passes through the field first: so the reading
     // holds for the next message the field gets, and for no other.
     struct QueryReading {
+        // Reads the field's text straight into the reading (no copy of the
+        // whole ShortString is made on the way).
+        QueryReading(const EditControl& field, platform::WordParam queriedKey)
+            : text(field.ReadText(field.CheckedLength())), key(queriedKey) {}
         ShortString text;
         bool accepted = false;
-        platform::WordParam key = 0;
+        platform::WordParam key;
     };
-    QueryReading query_;
+    std::optional<QueryReading> query_;
     // Set by the query; every message to the field moves it to
     // queryHolds_, which the key's handler takes (and any other message
     // clears).
