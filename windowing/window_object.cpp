@@ -125,10 +125,6 @@ MessageResult WindowObject::HandleDestroy(WordParam word, LongParam value) {
     return result;
 }
 
-void WindowObject::HandleChildNotification(int /*childId*/, unsigned /*code*/) {}
-
-void WindowObject::HandleMenuCommand(unsigned /*command*/) {}
-
 MessageResult WindowObject::StandardProcedure(WindowHandle window, unsigned message, WordParam word,
                                               LongParam value) {
     WindowObject* object = FromHandle(window);

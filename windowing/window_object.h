@@ -118,8 +118,8 @@ protected:
     // A command or notification: from the child control with childId, or a
     // menu command (childId 0, code the command). WM_COMMAND reaches these,
     // then the window's ordinary processing; the base ignores both.
-    virtual void HandleChildNotification(int childId, unsigned code);
-    virtual void HandleMenuCommand(unsigned command);
+    virtual void HandleChildNotification(int /*childId*/, unsigned /*code*/) {}
+    virtual void HandleMenuCommand(unsigned /*command*/) {}
 
 private:
     static platform::MessageResult StandardProcedure(platform::WindowHandle window,
