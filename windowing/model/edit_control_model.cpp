@@ -64,7 +64,11 @@ void EditControlModel::ReplaceSelection(ModelWindow& window, std::string_view in
             undo = {start, insertedLength, {}};
         }
     }
-    window.text.replace(start, end - start, inserted);
+    if (start == end && end == window.text.size()) {
+        window.text.append(inserted);  // typing at the end, the usual case
+    } else {
+        window.text.replace(start, end - start, inserted);
+    }
     edit.anchor = edit.caret = start + insertedLength;
     if (start != end || insertedLength > 0) {
         edit.replaced_ = true;
@@ -329,8 +333,10 @@ MessageResult EditControlModel::HandleChange(ModelWindow& window, unsigned messa
             if (ModelWindow* again = Find(handle)) {
                 NotifyParent(*again, EN_CHANGE);
             }
-            if (ModelWindow* again = Find(handle); again != nullptr && undo) {
-                NotifyParent(*again, EN_CHANGE);
+            if (undo) {
+                if (ModelWindow* again = Find(handle)) {
+                    NotifyParent(*again, EN_CHANGE);
+                }
             }
         }
     }
