@@ -131,9 +131,14 @@ void KeystrokeBareCheck(benchmark::State& state) {
     const char* const typed[] = {"1", "12", "12:3", "12:30", "12:30 p"};
     for (auto _ : state) {
         for (std::size_t i = 0; i < std::size(typed); ++i) {
-            const ShortString standing = ShortString::FromCString(before[i], FieldLength);
+            // The texts are unknown to the compiler, as the control's are.
+            const char* standingText = before[i];
+            const char* typedText = typed[i];
+            benchmark::DoNotOptimize(standingText);
+            benchmark::DoNotOptimize(typedText);
+            const ShortString standing = ShortString::FromCString(standingText, FieldLength);
             benchmark::DoNotOptimize(validator.CheckComplete(standing));
-            ShortString text = ShortString::FromCString(typed[i], FieldLength);
+            ShortString text = ShortString::FromCString(typedText, FieldLength);
             benchmark::DoNotOptimize(validator.CheckPartial(text, false));
             benchmark::DoNotOptimize(text);
         }
