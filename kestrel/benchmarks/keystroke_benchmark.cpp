@@ -122,18 +122,19 @@ BENCHMARK(KeystrokeThroughModel)->Unit(benchmark::kMillisecond);
 // with the character in it and runs the typing check with filling, both
 // through the field's Validator. A read is ShortString::FromCString of the
 // control's NUL-terminated text, at most the field's 19 characters.
-void KeystrokeBareCheck(benchmark::State& state) {
-    constexpr std::size_t FieldLength = 19;  // the sample fields' buffers hold 20
-    PictureValidator picture(ShortString("##:## {a,p}m"), true);
-    Validator& validator = picture;
-    // Before each character, and with it (before the field fills it).
-    const char* const before[] = {"", "1", "12:", "12:3", "12:30 "};
-    const char* const typed[] = {"1", "12", "12:3", "12:30", "12:30 p"};
-    for (auto _ : state) {
-        for (std::size_t i = 0; i < std::size(typed); ++i) {
+class BareChecks {
+public:
+    BareChecks() : picture_(ShortString("##:## {a,p}m"), true) {}
+
+    static constexpr std::size_t Characters = 5;
+
+    // The checks of the five typed characters of one cycle.
+    void RunCycle() {
+        Validator& validator = picture_;
+        for (std::size_t i = 0; i < Characters; ++i) {
             // The texts are unknown to the compiler, as the control's are.
-            const char* standingText = before[i];
-            const char* typedText = typed[i];
+            const char* standingText = Before[i];
+            const char* typedText = Typed[i];
             benchmark::DoNotOptimize(standingText);
             benchmark::DoNotOptimize(typedText);
             const ShortString standing = ShortString::FromCString(standingText, FieldLength);
@@ -143,8 +144,35 @@ void KeystrokeBareCheck(benchmark::State& state) {
             benchmark::DoNotOptimize(text);
         }
     }
+
+private:
+    static constexpr std::size_t FieldLength = 19;  // the sample fields' buffers hold 20
+    // Before each character, and with it (before the field fills it).
+    static constexpr const char* Before[Characters] = {"", "1", "12:", "12:3", "12:30 "};
+    static constexpr const char* Typed[Characters] = {"1", "12", "12:3", "12:30", "12:30 p"};
+
+    PictureValidator picture_;
+};
+
+// Under callgrind, started without collecting, the first run counts the
+// checks of 10,000 typed characters, once, as KeystrokeThroughModel counts
+// 10,000 typed characters.
+void KeystrokeBareCheck(benchmark::State& state) {
+    BareChecks checks;
+    static bool counted = false;
+    if (!counted) {
+        counted = true;
+        TOGGLE_COUNTING();
+        for (int cycle = 0; cycle < 10000 / static_cast<int>(BareChecks::Characters); ++cycle) {
+            checks.RunCycle();
+        }
+        TOGGLE_COUNTING();
+    }
+    for (auto _ : state) {
+        checks.RunCycle();
+    }
     state.counters["check_ns"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * std::size(typed),
+        benchmark::Counter(static_cast<double>(state.iterations()) * BareChecks::Characters,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(KeystrokeBareCheck);
