@@ -52,19 +52,31 @@ PictureStepCharges::PictureStepCharges(const PictureAnalysis& picture) {
 
     // The walk of an element passes over its characters, and over the
     // element of each repetition it contains, which starts after it: from
-    // the right, those are known when the element's turn comes.
+    // the right, those are known when the element's turn comes. Only the
+    // escapes and the repetitions change the walk's way; from each
+    // position, the next of them (or the end).
+    std::array<std::int16_t, ShortString::MaxLength + 3> nextTurn;
+    const int end = picture.End();
+    nextTurn[static_cast<std::size_t>(end)] = static_cast<std::int16_t>(end);
+    nextTurn[static_cast<std::size_t>(end) + 1] = static_cast<std::int16_t>(end + 1);
+    for (int k = length; k >= 1; --k) {
+        const Kind kind = cells[k].kind;
+        nextTurn[static_cast<std::size_t>(k)] = kind == Kind::Escape || kind == Kind::Repeat
+                                                    ? static_cast<std::int16_t>(k)
+                                                    : nextTurn[static_cast<std::size_t>(k) + 1];
+    }
     for (int p = length; p >= 1; --p) {
         WalkCharge& walk = walks_[static_cast<std::size_t>(p)];
         walk.firstChild = static_cast<std::uint32_t>(children_.size());
         walk.freshSteps = picture.WalkSteps(p);
         Add(walk.freshWalked, p);
-        for (int k = p; k < cells[p].elementEnd;) {
+        const int elementEnd = cells[p].elementEnd;
+        for (int k = nextTurn[static_cast<std::size_t>(p)]; k < elementEnd;
+             k = nextTurn[static_cast<std::size_t>(k)]) {
             const PictureAnalysis::Cell& cell = cells[k];
             if (cell.kind == Kind::Escape) {
                 k += 2;
-            } else if (cell.kind != Kind::Repeat) {
-                ++k;
-            } else if ((k += 1 + cell.countDigits) < picture.End()) {
+            } else if ((k += 1 + cell.countDigits) < end) {
                 children_.push_back(static_cast<std::int16_t>(k));
                 ++walk.childCount;
                 const WalkCharge& child = walks_[static_cast<std::size_t>(k)];
