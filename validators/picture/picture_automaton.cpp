@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -153,7 +154,7 @@ public:
         automaton_.endResult_ = std::move(results);
         automaton_.endStop_ = std::move(stops);
         MakeFills();
-        MakePairs();
+        MakeSteps();
         return true;
     }
 
@@ -172,6 +173,7 @@ private:
         PictureAutomaton& a = automaton_;
         const std::size_t width = std::size_t{1} << a.classShift_;
         const std::size_t states = a.endResult_.size();
+        a.fills_.resize(states);
         auto stored = [](std::uint32_t transition, unsigned char c) {
             return static_cast<unsigned char>((c & (transition >> 16)) | (transition >> 24));
         };
@@ -188,14 +190,16 @@ private:
             }
         }
         const PictureAnalysis& picture = *a.picture_;
-        a.fills_.resize(states);
         for (std::size_t state = 0; state < states; ++state) {
             const int stop = a.endStop_[state];
-            if (a.endResult_[state] != PictureResult::Incomplete || stop > picture.Length() ||
-                picture.FillCount(stop) == 0) {
+            if (a.endResult_[state] != PictureResult::Incomplete) {
                 continue;
             }
             PictureAutomaton::Fill& fill = a.fills_[state];
+            fill.made = true;
+            if (stop > picture.Length() || picture.FillCount(stop) == 0) {
+                continue;  // nothing appended: the answer stays Incomplete
+            }
             fill.start = static_cast<std::uint16_t>(a.fillCharacters_.size());
             fill.length = static_cast<std::uint8_t>(std::min(picture.FillCount(stop), 255));
             std::uint32_t at = static_cast<std::uint32_t>(state << a.classShift_);
@@ -222,46 +226,124 @@ private:
         }
     }
 
-    // Two characters a step: for each state and each pair of classes the
-    // state two transitions on, with what both store, where neither ends
-    // the match (those pairs go one character at a time, as the single
-    // transitions say). Made only where the pairs stay few.
-    void MakePairs() {
+    // Several characters a step where the states are few: the space, which
+    // a literal stores as the literal, first gets a class of its own where
+    // the row has an unused slot (its transitions are those of the class it
+    // leaves, since every test treats it as that class), so that the
+    // classes whose characters are all stored as they are typed are known
+    // by their transitions alone. Then for each length up to the longest
+    // step, each run of classes of that length and each state: the state
+    // those transitions lead to; StepMismatch or StepLeftover where the
+    // run's last transition ends the match (nothing before it was stored
+    // as another character, so the run needs nothing written); StepStop
+    // where an earlier one ends it or one stores a character as another:
+    // that run goes one character at a time, as the single transitions say.
+    void MakeSteps() {
         PictureAutomaton& a = automaton_;
-        const std::size_t width = std::size_t{1} << a.classShift_;
+        const unsigned shift = a.classShift_;
+        const std::size_t width = std::size_t{1} << shift;
         const std::size_t states = a.endResult_.size();
-        const std::size_t pairWidth = width * width;
-        if (states * pairWidth > MaxPairs) {
+        std::size_t length = 0;
+        std::size_t size = 0;
+        std::size_t table = states;
+        while (length < PictureAutomaton::MaxStepLength && size + table * width <= MaxSteps) {
+            table *= width;
+            size += table;
+            ++length;
+        }
+        if (length < 2) {
             return;
         }
-        a.pairs_.assign(states * pairWidth, PictureAutomaton::PairStop);
-        const auto classes = static_cast<std::size_t>(classes_);
-        // Each transition as the second of a pair: the pair's state and
-        // what the second character stores, or PairStop; the first
-        // character's part is added per pair.
-        std::array<std::uint64_t, 2 * MaxTransitions> second;
-        for (std::size_t row = 0; row < a.transitions_.size(); ++row) {
-            const std::uint32_t two = a.transitions_[row];
-            const std::uint32_t next = two & 0xFFFF;
-            second[row] = next >= PictureAutomaton::LeftoverRow
-                              ? PictureAutomaton::PairStop
-                              : (std::uint64_t{next >> a.classShift_} * pairWidth) |
-                                    (std::uint64_t{two >> 16} << 32);
+        const std::size_t spaceClass = a.classOf_[' '];
+        if (static_cast<std::size_t>(classes_) < std::min(width, MaxClasses) &&
+            members_[spaceClass] > 1) {
+            const auto split = static_cast<std::size_t>(classes_);
+            for (std::size_t row = 0; row < a.transitions_.size(); row += width) {
+                a.transitions_[row + split] = a.transitions_[row + spaceClass];
+            }
+            a.classOf_[' '] = static_cast<std::uint8_t>(split);
+            --members_[spaceClass];
+            members_[split] = 1;
+            ++classes_;
         }
+        // The single transitions so (by state, then class): a class of one
+        // character stored as the picture's own character, that character,
+        // stores it as it is.
+        const auto classes = static_cast<std::size_t>(classes_);
+        std::array<std::uint8_t, MaxStates * MaxClasses> one{};
         for (std::size_t state = 0; state < states; ++state) {
-            for (std::size_t first = 0; first < classes; ++first) {
-                const std::uint32_t one = a.transitions_[state * width + first];
-                const std::uint32_t middle = one & 0xFFFF;
-                if (middle >= PictureAutomaton::LeftoverRow) {
-                    continue;
+            for (std::size_t k = 0; k < classes; ++k) {
+                const std::uint32_t transition = a.transitions_[state * width + k];
+                const std::uint32_t next = transition & 0xFFFF;
+                const std::uint32_t keep = (transition >> 16) & 0xFF;
+                const std::uint32_t put = transition >> 24;
+                std::uint8_t code = PictureAutomaton::StepStop;
+                if (next == PictureAutomaton::MismatchRow) {
+                    code = PictureAutomaton::StepMismatch;
+                } else if (next == PictureAutomaton::LeftoverRow) {
+                    code = PictureAutomaton::StepLeftover;
+                } else if ((keep == 0xFF && put == 0) ||
+                           (keep == 0 && members_[k] == 1 && a.classOf_[put] == k)) {
+                    code = static_cast<std::uint8_t>(next >> shift);
                 }
-                const std::uint64_t firstPart = std::uint64_t{one >> 16} << 16;
-                std::uint64_t* const to = &a.pairs_[state * pairWidth + first * width];
-                for (std::size_t k = 0; k < classes; ++k) {
-                    const std::uint64_t half = second[middle + k];
-                    to[k] = half == PictureAutomaton::PairStop ? half : half | firstPart;
+                one[state * classes + k] = code;
+            }
+        }
+        a.steps_.assign(size, PictureAutomaton::StepStop);
+        a.stepLength_ = static_cast<std::uint8_t>(length);
+        // Each place's class already in its place in the tuple, times the
+        // states: a run's entry is the sum of its characters' values.
+        a.stepClass_.resize(length * 256);
+        for (std::size_t place = 0; place < length; ++place) {
+            const std::size_t factor = states << (shift * (length - 1 - place));
+            std::uint16_t* const values = a.stepClass_.data() + place * 256;
+            for (std::size_t c = 0; c < 256; ++c) {
+                values[c] = static_cast<std::uint16_t>(a.classOf_[c] * factor);
+            }
+        }
+        // Length by length, from the runs one shorter that lead on to a
+        // state: (run, start state, state reached), at most one for each
+        // entry of the longest step's table but one.
+        struct Path {
+            std::uint16_t tuple;
+            std::uint8_t start;
+            std::uint8_t at;
+        };
+        const std::size_t most = size / width;
+        const auto buffer = std::make_unique_for_overwrite<Path[]>(2 * most);
+        Path* runs = buffer.get();
+        Path* longer = runs + most;
+        std::size_t count = states;
+        for (std::size_t state = 0; state < states; ++state) {
+            runs[state] =
+                Path{0, static_cast<std::uint8_t>(state), static_cast<std::uint8_t>(state)};
+        }
+        std::size_t offset = 0;
+        for (std::size_t m = 1, part = states * width; m <= length; ++m, part *= width) {
+            a.stepOffset_[m] = static_cast<std::uint16_t>(offset);
+            std::uint8_t* const steps = a.steps_.data() + offset;
+            offset += part;
+            const bool last = m == length;
+            std::size_t made = 0;
+            for (std::size_t r = 0; r < count; ++r) {
+                const Path run = runs[r];
+                const std::uint8_t* const row = one.data() + run.at * classes;
+                const std::size_t first = static_cast<std::size_t>(run.tuple) << shift;
+                std::size_t entry = first * states + run.start;
+                for (std::size_t k = 0; k < classes; ++k, entry += states) {
+                    const std::uint8_t code = row[k];
+                    if (code == PictureAutomaton::StepStop) {
+                        continue;
+                    }
+                    steps[entry] = code;
+                    if (code < PictureAutomaton::StepStop && !last) {
+                        longer[made++] =
+                            Path{static_cast<std::uint16_t>(first | k), run.start, code};
+                    }
                 }
             }
+            std::swap(runs, longer);
+            count = made;
         }
     }
 
@@ -271,7 +353,9 @@ private:
     static constexpr std::size_t MaxStates = 64;
     static constexpr std::size_t MaxClasses = 12;
     static constexpr std::size_t MaxTransitions = 128;
-    static constexpr std::size_t MaxPairs = 1024;
+    // The steps of up to PictureAutomaton::MaxStepLength characters: at
+    // most MaxSteps entries (a few kilobytes, in the first-level cache).
+    static constexpr std::size_t MaxSteps = 8192;
 
     // A point between two characters. inner < 0 outside a group; pass
     // counts the passes of a counted repetition done, starred that a
@@ -622,6 +706,7 @@ private:
             std::fill(classOf.begin() + static_cast<std::ptrdiff_t>(start),
                       classOf.begin() + static_cast<std::ptrdiff_t>(c),
                       static_cast<std::uint8_t>(found));
+            members_[static_cast<std::size_t>(found)] += static_cast<int>(c - start);
             previous = found;
         }
         unsigned shift = 0;
@@ -642,6 +727,7 @@ private:
     int classes_ = 0;
     std::array<int, MaxClasses> representative_{};
     std::array<bool, MaxClasses> letter_{};
+    std::array<int, MaxClasses> members_{};  // the characters of each class
 };
 
 std::unique_ptr<const PictureAutomaton> PictureAutomaton::Make(const PictureTree& tree) {
@@ -653,36 +739,17 @@ std::unique_ptr<const PictureAutomaton> PictureAutomaton::Make(const PictureTree
     return automaton;
 }
 
-// The run: one transition per character, Mismatch or Leftover where the
-// match ends before the text does, else the answer of the state reached.
+// The single transitions from the state at (a state's index) over
+// text[j] to text[length], writing what they store where Writes is true:
+// Mismatch or Empty (text left over) where the match ends before the
+// text does, else the answer of the state reached.
 template <bool Writes>
-PictureResult PictureAutomaton::Run(char* text, int length, std::uint32_t& state) const {
+PictureResult PictureAutomaton::RunSingle(char* text, int j, int length, std::uint32_t at,
+                                          std::uint32_t& state) const {
     const std::uint32_t* const transitions = transitions_.data();
     const std::uint8_t* const classOf = classOf_.data();
-    std::uint32_t row = 0;
-    int j = 1;
-    if (!pairs_.empty()) {
-        // Two characters a step while neither ends the match; the step that
-        // would goes on one character at a time below.
-        const std::uint64_t* const pairs = pairs_.data();
-        const unsigned shift = classShift_;
-        std::uint64_t pairRow = 0;
-        for (; j < length; j += 2) {
-            const auto c1 = static_cast<unsigned char>(text[j]);
-            const auto c2 = static_cast<unsigned char>(text[j + 1]);
-            const std::uint64_t pair =
-                pairs[pairRow + (std::uint64_t{classOf[c1]} << shift) + classOf[c2]];
-            if ((pair & 0xFFFF) == PairStop) {
-                break;
-            }
-            if constexpr (Writes) {
-                text[j] = static_cast<char>((c1 & (pair >> 16)) | (pair >> 24));
-                text[j + 1] = static_cast<char>((c2 & (pair >> 32)) | (pair >> 40));
-            }
-            pairRow = pair & 0xFFFF;
-        }
-        row = static_cast<std::uint32_t>(pairRow >> shift);
-    }
+    const unsigned shift = classShift_;
+    std::uint32_t row = at << shift;
     for (; j <= length; ++j) {
         const auto c = static_cast<unsigned char>(text[j]);
         const std::uint32_t transition = transitions[row + classOf[c]];
@@ -694,14 +761,85 @@ PictureResult PictureAutomaton::Run(char* text, int length, std::uint32_t& state
             text[j] = static_cast<char>((c & (transition >> 16)) | (transition >> 24));
         }
     }
-    state = row >> classShift_;
+    state = row >> shift;
     return endResult_[state];
 }
 
+// The run as RunSingle's from the start, Steps characters a look-up
+// (steps_) and the last few characters with one more, each stored as it
+// is (nothing written); from a step that stops, the single transitions go
+// on, writing what they store.
+template <bool Writes, int Steps>
+[[gnu::always_inline]] inline PictureResult PictureAutomaton::Run(char* text, int length,
+                                                                  std::uint32_t& state) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(text) + 1;
+    const auto* const end = p + length;
+    const std::uint16_t* const stepClass = stepClass_.data();
+    const std::uint8_t* const steps = steps_.data();
+    std::uint32_t at = 0;
+    std::uint8_t next = 0;
+    const std::uint8_t* const full = steps + stepOffset_[Steps];
+    for (; p + Steps <= end; p += Steps) {
+        std::size_t entry = at;
+        for (int i = 0; i < Steps; ++i) {
+            entry += stepClass[i * 256 + p[i]];
+        }
+        next = full[entry];
+        if (next >= StepStop) {
+            break;
+        }
+        at = next;
+    }
+    if (next < StepStop && p != end) {
+        // The last few characters: the last places of a step.
+        const auto rest = static_cast<int>(end - p);
+        const std::uint16_t* const places = stepClass + (Steps - rest) * 256;
+        std::size_t entry = stepOffset_[static_cast<std::size_t>(rest)] + at;
+        for (int i = 0; i < Steps - 1; ++i) {
+            if (i < rest) {
+                entry += places[i * 256 + p[i]];
+            }
+        }
+        next = steps[entry];
+        if (next < StepStop) {
+            at = next;
+            p = end;
+        }
+    }
+    if (next < StepStop) {
+        state = at;
+        return endResult_[at];
+    }
+    if (next == StepMismatch) {
+        return PictureResult::Mismatch;
+    }
+    if (next == StepLeftover) {
+        return PictureResult::Empty;
+    }
+    return RunSingle<Writes>(text,
+                             static_cast<int>(p - reinterpret_cast<const unsigned char*>(text)),
+                             length, at, state);
+}
+
 template <bool Writes>
-PictureResult PictureAutomaton::Answer(char* text, int length, bool whole,
-                                       std::uint32_t& state) const {
-    const PictureResult r = Run<Writes>(text, length, state);
+[[gnu::always_inline]] inline PictureResult PictureAutomaton::Answer(char* text, int length,
+                                                                     bool whole,
+                                                                     std::uint32_t& state) const {
+    PictureResult r = PictureResult::Empty;
+    switch (stepLength_) {
+        case 4:
+            r = Run<Writes, 4>(text, length, state);
+            break;
+        case 3:
+            r = Run<Writes, 3>(text, length, state);
+            break;
+        case 2:
+            r = Run<Writes, 2>(text, length, state);
+            break;
+        default:
+            r = RunSingle<Writes>(text, 1, length, 0, state);
+            break;
+    }
     if (r == PictureResult::Empty) {
         // Text left over; the match itself completed, open or not.
         return whole ? PictureResult::Mismatch : PictureResult::CompleteOpen;
@@ -717,11 +855,12 @@ PictureResult PictureAutomaton::MatchWhole(ShortString& text, bool fill) const {
     if (r != PictureResult::Incomplete || !fill) {
         return Reported(r);
     }
-    if (state < fills_.size() && fills_[state].length != 0 &&
-        length + fills_[state].length <= static_cast<int>(ShortString::MaxLength)) {
-        const Fill& made = fills_[state];
-        std::memcpy(characters + length + 1, fillCharacters_.data() + made.start, made.length);
-        text.SetLength(static_cast<std::size_t>(length) + made.length);
+    const Fill& made = fills_[state];
+    if (made.made && length + made.length <= static_cast<int>(ShortString::MaxLength)) {
+        if (made.length != 0) {
+            std::memcpy(characters + length + 1, fillCharacters_.data() + made.start, made.length);
+            text.SetLength(static_cast<std::size_t>(length) + made.length);
+        }
         return made.filled;
     }
     if (picture_->AppendFill(text, endStop_[state])) {
@@ -738,6 +877,8 @@ PictureResult PictureAutomaton::MatchWithoutWriting(const char* text, int length
 
 bool PictureAutomaton::MatchesCompletely(const ShortString& text) const {
     const std::string_view view = text.View();
-    return MatchWithoutWriting(view.data() - 1, static_cast<int>(view.size())) ==
-           PictureResult::Complete;
+    std::uint32_t state = 0;
+    // read only: Answer<false> never writes
+    return IsComplete(Answer<false>(const_cast<char*>(view.data() - 1),
+                                    static_cast<int>(view.size()), true, state));
 }

@@ -45,15 +45,24 @@ public:
     // (c & bits 16-23) | bits 24-31.
     static constexpr std::uint32_t MismatchRow = 0xFFFF;
     static constexpr std::uint32_t LeftoverRow = 0xFFFE;
-    // A pair of characters (pairs_) whose transitions do not both go on.
-    static constexpr std::uint64_t PairStop = 0xFFFF;
+    // A step of several characters (steps_) that ends the match: with a
+    // Mismatch, with text left over; or that goes one character at a time
+    // instead (StepStop and above: not a state).
+    static constexpr std::uint8_t StepMismatch = 0xFF;
+    static constexpr std::uint8_t StepLeftover = 0xFE;
+    static constexpr std::uint8_t StepStop = 0xFD;
+    static constexpr std::size_t MaxStepLength = 4;
 
 private:
     // The run over text[1] to text[length]: the answer of the state it
     // ends in (state), or Mismatch, or Empty where the match ended with
-    // text left over.
-    template <bool Writes>
+    // text left over. Run takes Steps characters a step first (steps_
+    // made for that length), RunSingle one from text[j] and the state at.
+    template <bool Writes, int Steps>
     PictureResult Run(char* text, int length, std::uint32_t& state) const;
+    template <bool Writes>
+    PictureResult RunSingle(char* text, int j, int length, std::uint32_t at,
+                            std::uint32_t& state) const;
     // The answer of the tree's Alternatives over the whole picture, and
     // with whole of its Whole (text left over a Mismatch); state as Run's.
     template <bool Writes>
@@ -69,21 +78,33 @@ private:
     std::vector<std::int16_t> endStop_;
     // For a state whose answer is Incomplete: the literals filling
     // appends (length characters of fillCharacters_ from start, as the
-    // second match leaves them) and that match's answer; none (length 0)
-    // where filling appends nothing or matches again (see MakeFills).
+    // second match leaves them) and that match's answer (length 0 and
+    // Incomplete where filling appends nothing); not made where filling
+    // matches again (see MakeFills).
     struct Fill {
         std::uint16_t start = 0;
         std::uint8_t length = 0;
         PictureResult filled = PictureResult::Incomplete;
+        bool made = false;
     };
     std::vector<Fill> fills_;
     std::string fillCharacters_;
-    // Two characters a step, where made: for the state s and the classes
-    // k1 and k2 of two characters, pairs_[s * w * w + k1 * w + k2] (w the
-    // row's width) holds the next state's index times w * w in its low 16
-    // bits (PairStop where the first or the second transition ends the
-    // match), and in bits 16-31 and 32-47 what each transition stores.
-    std::vector<std::uint64_t> pairs_;
+    // Several characters a step, where made: for m from 1 to stepLength_,
+    // a run of m characters of the classes k1, k2, ... (tuple k1 <<
+    // classShift_ | k2 ...) and the state s, steps_[stepOffset_[m] +
+    // tuple * states + s] holds the state those characters lead to, each
+    // stored as it is; StepMismatch or StepLeftover where the last of them
+    // ends the match; StepStop where an earlier one does or one is stored
+    // as another character: the run goes one character at a time there.
+    // The state's place comes last, so that the look-up waits for the
+    // state only in its final addition.
+    std::vector<std::uint8_t> steps_;
+    std::array<std::uint16_t, MaxStepLength + 1> stepOffset_{};
+    std::uint8_t stepLength_ = 0;
+    // For each place p of a step of stepLength_ characters and each
+    // character c: stepClass_[p * 256 + c] is c's class at that place in
+    // the tuple times the states, so that an entry is found by adding.
+    std::vector<std::uint16_t> stepClass_;
 
     friend class PictureAutomatonBuilder;
 };
