@@ -270,7 +270,7 @@ private:
         // character stored as the picture's own character, that character,
         // stores it as it is.
         const auto classes = static_cast<std::size_t>(classes_);
-        std::array<std::uint8_t, MaxStates * MaxClasses> one{};
+        std::array<std::uint8_t, MaxStates * MaxClasses> one;  // states * classes written
         for (std::size_t state = 0; state < states; ++state) {
             for (std::size_t k = 0; k < classes; ++k) {
                 const std::uint32_t transition = a.transitions_[state * width + k];
@@ -310,8 +310,8 @@ private:
             std::uint8_t at;
         };
         const std::size_t most = size / width;
-        const auto buffer = std::make_unique_for_overwrite<Path[]>(2 * most);
-        Path* runs = buffer.get();
+        std::array<Path, MaxSteps> buffer;  // 2 * most at most: not filled
+        Path* runs = buffer.data();
         Path* longer = runs + most;
         std::size_t count = states;
         for (std::size_t state = 0; state < states; ++state) {
@@ -355,7 +355,7 @@ private:
     static constexpr std::size_t MaxTransitions = 128;
     // The steps of up to PictureAutomaton::MaxStepLength characters: at
     // most MaxSteps entries (a few kilobytes, in the first-level cache).
-    static constexpr std::size_t MaxSteps = 8192;
+    static constexpr std::size_t MaxSteps = 4096;
 
     // A point between two characters. inner < 0 outside a group; pass
     // counts the passes of a counted repetition done, starred that a
