@@ -72,6 +72,21 @@ ModelWindow* ChildAt(const ModelWindow& dialog, int index) {
     return Find(dialog.children[static_cast<std::size_t>(index)]);
 }
 
+// The messages a dialog processes itself when its procedure leaves them
+// (see DialogManager::Procedure).
+bool ProcessedByDialog(unsigned message) {
+    switch (message) {
+        case platform::WM_SYSCOMMAND:
+        case platform::WM_SETFOCUS:
+        case platform::WM_SETTEXT:
+        case platform::WM_GETTEXT:
+        case platform::WM_GETTEXTLENGTH:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool IsPushButton(const ModelWindow& control) {
     return control.kind == WindowKind::Button;
 }
@@ -349,8 +364,14 @@ MessageResult DialogManager::Procedure(WindowHandle handle, unsigned message, Wo
     if (dialog == nullptr) {
         return 0;
     }
-    if (dialog->dialogProcedure != nullptr) {
-        const MessageResult answer = dialog->dialogProcedure(handle, message, word, value);
+    const platform::DialogProcedure procedure = dialog->dialogProcedure;
+    if (!ProcessedByDialog(message)) {
+        // The dialog procedure's answer is the answer (for a notification,
+        // most often), with nothing to do after it.
+        return procedure != nullptr ? procedure(handle, message, word, value) : 0;
+    }
+    if (procedure != nullptr) {
+        const MessageResult answer = procedure(handle, message, word, value);
         if (answer != 0) {
             return answer;
         }
