@@ -167,8 +167,9 @@ private:
     // a character stored as typed or in upper case stays in its class),
     // so it reaches the state again and goes on over the literals. Each
     // such state keeps those literals as the second match leaves them and
-    // its answer, so that filling needs no second match. Not made where
-    // the check fails; filling then matches again.
+    // its answer, so that filling needs no second match; a state where
+    // filling appends nothing keeps that (its answer stays Incomplete).
+    // Not made where the check fails; filling then matches again.
     void MakeFills() {
         PictureAutomaton& a = automaton_;
         const std::size_t width = std::size_t{1} << a.classShift_;

@@ -15,7 +15,10 @@
 // A compiled tree (picture_tree.h) flattened into a deterministic automaton:
 // a state per point between two characters, a transition per class of
 // characters, each carrying what is stored, and a loop over the text that
-// takes one transition per character. Made for a picture that is one
+// takes one transition per character; where the states are few, one
+// look-up per run of up to four characters first (steps_), which writes
+// nothing: a run where a character is stored as another goes one character
+// at a time. Made for a picture that is one
 // alternative of characters, one-character groups, repetitions of one
 // character and groups of one alternative of those; not where an optional
 // group that took text and then rejects a character has something after it
