@@ -269,10 +269,19 @@ private:
         }
         // The single transitions so (by state, then class): a class of one
         // character stored as the picture's own character, that character,
-        // stores it as it is.
+        // stores it as it is. On the way, the fewest characters that lead
+        // to each state: the states were found breadth first from the
+        // start, so a state is first reached from the one found earliest.
         const auto classes = static_cast<std::size_t>(classes_);
         std::array<std::uint8_t, MaxStates * MaxClasses> one;  // states * classes written
+        std::array<std::uint16_t, MaxStates> fewest;
+        fewest.fill(0xFFFF);
+        fewest[0] = 0;
+        std::uint16_t shortest = 0xFFFF;
         for (std::size_t state = 0; state < states; ++state) {
+            if (IsComplete(a.endResult_[state])) {
+                shortest = std::min(shortest, fewest[state]);
+            }
             for (std::size_t k = 0; k < classes; ++k) {
                 const std::uint32_t transition = a.transitions_[state * width + k];
                 const std::uint32_t next = transition & 0xFFFF;
@@ -287,9 +296,13 @@ private:
                            (keep == 0 && members_[k] == 1 && a.classOf_[put] == k)) {
                     code = static_cast<std::uint8_t>(next >> shift);
                 }
+                if (next < PictureAutomaton::LeftoverRow && fewest[next >> shift] == 0xFFFF) {
+                    fewest[next >> shift] = static_cast<std::uint16_t>(fewest[state] + 1);
+                }
                 one[state * classes + k] = code;
             }
         }
+        a.shortestComplete_ = shortest;
         a.steps_.assign(size, PictureAutomaton::StepStop);
         a.stepLength_ = static_cast<std::uint8_t>(length);
         // Each place's class already in its place in the tuple, times the
@@ -878,6 +891,9 @@ PictureResult PictureAutomaton::MatchWithoutWriting(const char* text, int length
 
 bool PictureAutomaton::MatchesCompletely(const ShortString& text) const {
     const std::string_view view = text.View();
+    if (view.size() < shortestComplete_) {
+        return false;  // too short to reach a state whose answer is Complete
+    }
     std::uint32_t state = 0;
     // read only: Answer<false> never writes
     return IsComplete(Answer<false>(const_cast<char*>(view.data() - 1),

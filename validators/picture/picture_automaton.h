@@ -79,6 +79,9 @@ private:
     // where literal filling starts.
     std::vector<PictureResult> endResult_;
     std::vector<std::int16_t> endStop_;
+    // The fewest characters of a text that can be complete, where made
+    // (with the steps; else 0).
+    std::uint16_t shortestComplete_ = 0;
     // For a state whose answer is Incomplete: the literals filling
     // appends (length characters of fillCharacters_ from start, as the
     // second match leaves them) and that match's answer (length 0 and
