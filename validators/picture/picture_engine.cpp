@@ -7,6 +7,11 @@
 
 PictureEngine::PictureEngine(const ShortString& picture) : analysis_(picture) {
     Choose();
+    if (positionTable_ != nullptr) {
+        for (std::size_t length = 0; length < completeLengths_.size(); ++length) {
+            completeLengths_[length] = positionTable_->CompleteAt(length);
+        }
+    }
 }
 
 PictureEngine::~PictureEngine() = default;
