@@ -88,10 +88,11 @@ public:
             estimate * static_cast<std::size_t>(classes_) > 2 * MaxTransitions) {
             return false;
         }
-        // The points found so far (the states), on the stack.
+        // The points found so far (the states), on the stack; only those
+        // found are written.
         std::array<Point, MaxStates> points;
         std::size_t pointCount = 1;
-        points[0] = Point{};
+        points[0] = Start;
         std::vector<std::uint32_t> transitions;
         const std::size_t width = std::size_t{1} << automaton_.classShift_;
         transitions.reserve(width * std::min(MaxStates, MaxTransitions / classes_ + 1));
@@ -375,16 +376,20 @@ private:
     // counts the passes of a counted repetition done, starred that a
     // repetition without count took a character (both of the element at
     // the innermost level).
+    // No default member initialisers: an array of them is not written
+    // before the points found are; Start is the first.
     struct Point {
-        std::int16_t outer = 0;
-        std::int16_t inner = -1;
-        PictureResult outerMark = PictureResult::Empty;
-        PictureResult innerMark = PictureResult::Empty;
-        std::uint16_t pass = 0;
-        bool starred = false;
-        bool took = false;  // the group took text
+        std::int16_t outer;
+        std::int16_t inner;
+        PictureResult outerMark;
+        PictureResult innerMark;
+        std::uint16_t pass;
+        bool starred;
+        bool took;  // the group took text
         bool operator==(const Point&) const = default;
     };
+    static constexpr Point Start{0,     -1,   PictureResult::Empty, PictureResult::Empty, 0,
+                                 false, false};
     // The point's index among the count points, or count for a new one;
     // the points reached most recently are looked at first.
     static std::size_t Find(const Point* points, std::size_t count, const Point& point) {
