@@ -229,6 +229,9 @@ private:
         const std::size_t count = starts_.size - base;
         const auto start = [this, base](std::size_t n) { return starts_.items[base + n]; };
         const auto firstNode = static_cast<std::uint16_t>(program_.nodes_.size());
+        if (program_.nodes_.size() + count > program_.nodes_.capacity()) {
+            return false;  // never: Element writes its node in place
+        }
         program_.nodes_.resize(program_.nodes_.size() + count);
         {
             PictureTree::Alternative& alternative = program_.alternatives_[index];
@@ -302,7 +305,9 @@ private:
     // The element from position to end, within a scope ending at scopeEnd.
     bool Element(int position, int end, int scopeEnd, std::size_t index) {
         const PictureAnalysis::Cell& cell = picture_.At(position);
-        PictureTree::Node node;
+        // Written in place: the nodes never outgrow what Compile reserved,
+        // so the reference stays valid while the groups inside add theirs.
+        PictureTree::Node& node = program_.nodes_[index];
         node.position = static_cast<std::int16_t>(position);
         if (cell.kind <= Kind::Literal) {
             node.op = Op::Char;
@@ -359,7 +364,6 @@ private:
                 node.repeatEnd = static_cast<std::int16_t>(end);
                 // At most 257 passes, each trying the group's elements once.
                 repeatSteps += 257 * (8 * static_cast<std::uint64_t>(end - elementStart + 2) + 3);
-                program_.nodes_[index] = node;
                 return true;
             } else {
                 return false;
@@ -397,7 +401,6 @@ private:
         } else {
             return false;
         }
-        program_.nodes_[index] = node;
         return true;
     }
 
