@@ -52,7 +52,12 @@ std::unique_ptr<const PicturePositionTable> PicturePositionTable::Make(const Pic
             return nullptr;
         }
     }
+    // Every entry of ends_ starts zero-filled, without fill; the empty text
+    // (which the engine answers itself) is Incomplete, the others are
+    // written below.
     auto made = std::make_unique<PicturePositionTable>();
+    made->ends_[0].result = PictureResult::Incomplete;
+    made->ends_[0].filled = PictureResult::Incomplete;
     std::vector<const std::int16_t*> tables;
     // stops[j]: where the tree stops when the text ends before position j.
     std::vector<int> stops;

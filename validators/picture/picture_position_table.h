@@ -130,12 +130,14 @@ private:
     // Where the text of a given length ends: the answer, and where it is
     // Incomplete, what filling appends (fillLength characters of fills_
     // from fillStart, already as the second match stores them) and the
-    // answer after filling.
+    // answer after filling. No default member initialisers, so that ends_{}
+    // zero-fills the entries in one go (no fill, fillStart 0); Make writes
+    // every answer.
     struct End {
-        PictureResult result = PictureResult::Incomplete;
-        PictureResult filled = PictureResult::Incomplete;
-        std::uint8_t fillLength = 0;
-        std::uint16_t fillStart = 0;
+        PictureResult result;
+        PictureResult filled;
+        std::uint8_t fillLength;
+        std::uint16_t fillStart;
     };
 
     // tables_[j] for every text position j from 1 (tables_[0] is unused):
