@@ -93,6 +93,10 @@ public:
         std::array<Point, MaxStates> points;
         std::size_t pointCount = 1;
         points[0] = Start;
+        // How many of them are at each outer element: a point at one with
+        // none is new without a search.
+        std::array<std::uint8_t, ShortString::MaxLength + 2> atOuter{};
+        atOuter[0] = 1;
         std::vector<std::uint32_t> transitions;
         const std::size_t width = std::size_t{1} << automaton_.classShift_;
         transitions.reserve(width * std::min(MaxStates, MaxTransitions / classes_ + 1));
@@ -112,7 +116,9 @@ public:
                 } else if (outcome == Outcome::Leftover) {
                     row = PictureAutomaton::LeftoverRow;
                 } else {
-                    const std::size_t index = Find(points.data(), pointCount, next);
+                    const auto outer = static_cast<std::size_t>(next.outer);
+                    const std::size_t index =
+                        atOuter[outer] == 0 ? pointCount : Find(points.data(), pointCount, next);
                     if (index == pointCount) {
                         if (pointCount >= MaxStates ||
                             (pointCount + 1) * static_cast<std::size_t>(classes_) >
@@ -120,6 +126,7 @@ public:
                             return false;
                         }
                         points[pointCount++] = next;
+                        ++atOuter[outer];
                     }
                     row = static_cast<std::uint32_t>(index << automaton_.classShift_);
                     // What is stored: the character itself, its upper case
