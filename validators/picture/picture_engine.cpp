@@ -7,15 +7,6 @@
 
 PictureEngine::PictureEngine(const ShortString& picture) : analysis_(picture) {
     Choose();
-    if (positionTable_ != nullptr) {
-        // Only the few lengths that can be complete are set: a bit set
-        // one by one costs many times the test.
-        for (std::size_t length = 0; length < completeLengths_.size(); ++length) {
-            if (positionTable_->CompleteAt(length)) {
-                completeLengths_.set(length);
-            }
-        }
-    }
 }
 
 PictureEngine::~PictureEngine() = default;

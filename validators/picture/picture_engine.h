@@ -1,6 +1,5 @@
 #pragma once
 
-#include <bitset>
 #include <cstdint>
 #include <memory>
 
@@ -53,9 +52,7 @@ public:
             return emptyAnswer_ == PictureResult::Empty;
         }
         if (positionTable_ != nullptr) {
-            // The length's answer first, from the engine's own copy: one
-            // load where the table's would take two.
-            return completeLengths_[text.Length()] && positionTable_->CharactersPass(text);
+            return positionTable_->MatchesCompletely(text);
         }
         return form_->MatchesCompletely(text);
     }
@@ -77,9 +74,6 @@ private:
     // Kept only where it is the chosen form: Match and Complete call it
     // directly wherever it is there.
     std::unique_ptr<const PicturePositionTable> positionTable_;
-    // With the position table: the lengths at which a text is complete
-    // where every character passes (PicturePositionTable::CompleteAt).
-    std::bitset<ShortString::MaxLength + 1> completeLengths_;
     Form chosen_ = Form::Interpreter;
     // The chosen form, or for a picture that fails the syntax check one
     // that answers BadPicture; and the answer for an empty text.

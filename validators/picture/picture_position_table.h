@@ -98,19 +98,12 @@ public:
     }
 
     bool MatchesCompletely(const ShortString& text) const override {
-        return CompleteAt(text.Length()) && CharactersPass(text);
-    }
-
-    // Whether a text of this length is complete where every character
-    // passes: a length at which it is not needs no look at the characters.
-    bool CompleteAt(std::size_t length) const {
-        return ends_[length].result == PictureResult::Complete;
-    }
-
-    // Whether every character of text passes the table of its position;
-    // as in MatchWhole, two characters a step.
-    bool CharactersPass(const ShortString& text) const {
         const std::size_t length = text.Length();
+        // A length at which the text is not complete even where every
+        // character passes needs no look at the characters.
+        if (ends_[length].result != PictureResult::Complete) {
+            return false;
+        }
         const char* const characters = text.View().data() - 1;
         std::size_t j = 1;
         for (; j < length; j += 2) {
@@ -118,7 +111,10 @@ public:
                 return false;
             }
         }
-        return j != length || Stored(j, characters[j]) >= 0;
+        if (j == length && Stored(j, characters[j]) < 0) {
+            return false;
+        }
+        return true;
     }
 
 private:
