@@ -18,6 +18,24 @@
 
 namespace {
 
+// Matches text against picture with the interpreter and with the reference,
+// expecting the same answer, the same text written and the same steps
+// spent; answers the reference's steps.
+std::size_t ExpectTheReferenceSteps(const std::string& pictureText, const std::string& text,
+                                    bool fill) {
+    SCOPED_TRACE(fill ? "with filling" : "without filling");
+    const ShortString picture(pictureText);
+    ShortString expectedText(text);
+    std::size_t expectedSteps = 0;
+    const PictureResult expected =
+        ReferenceMatchPicture(&picture, expectedText, fill, &expectedSteps);
+    const Interpreted analysed = Interpret(PictureAnalysis(picture), text, fill);
+    EXPECT_EQ(analysed.result, expected);
+    EXPECT_EQ(analysed.text, expectedText.View());
+    EXPECT_EQ(analysed.steps, expectedSteps);
+    return expectedSteps;
+}
+
 TEST(PictureMatcherDifferentialTest, AgreesWithTheReferenceOnRandomPictures) {
     const std::uint64_t pairs = FromEnvironment("PICTURE_MATCHER_PAIRS", 20000);
     const std::uint64_t seed = FromEnvironment("PICTURE_MATCHER_SEED", 14);
@@ -104,17 +122,9 @@ TEST(PictureMatcherDifferentialTest, GivesUpAtTheSameStepAsTheReference) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.picture);
-        const ShortString picture(row.picture);
         for (const bool fill : {false, true}) {
-            ShortString expectedText(row.text);
-            std::size_t expectedSteps = 0;
-            const PictureResult expected =
-                ReferenceMatchPicture(&picture, expectedText, fill, &expectedSteps);
-            const Interpreted analysed = Interpret(PictureAnalysis(picture), row.text, fill);
-            EXPECT_EQ(expectedSteps, ReferencePictureMatcher::StepBudget);
-            EXPECT_EQ(analysed.result, expected);
-            EXPECT_EQ(analysed.text, expectedText.View());
-            EXPECT_EQ(analysed.steps, expectedSteps);
+            EXPECT_EQ(ExpectTheReferenceSteps(row.picture, row.text, fill),
+                      ReferencePictureMatcher::StepBudget);
         }
     }
 }
@@ -143,16 +153,8 @@ TEST(PictureMatcherDifferentialTest, ChargesTheReferenceStepsForGroupsInGroups) 
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.picture);
-        const ShortString picture(row.picture);
         for (const bool fill : {false, true}) {
-            ShortString expectedText(row.text);
-            std::size_t expectedSteps = 0;
-            const PictureResult expected =
-                ReferenceMatchPicture(&picture, expectedText, fill, &expectedSteps);
-            const Interpreted analysed = Interpret(PictureAnalysis(picture), row.text, fill);
-            EXPECT_EQ(analysed.result, expected);
-            EXPECT_EQ(analysed.text, expectedText.View());
-            EXPECT_EQ(analysed.steps, expectedSteps);
+            ExpectTheReferenceSteps(row.picture, row.text, fill);
         }
     }
 }
