@@ -6,8 +6,8 @@
 # It keeps one tmux server for the whole run, stops the run at once with the
 # reason when the server is gone, and gives the tests their steps: fail,
 # screen, shows, lacks, ended, wait_until, wait_for, look_of, has_code,
-# looks_focused, monochrome, cursor_shown, keys, locate, click_on and
-# end_session. A step gives up at once when the program has ended or its
+# looks_focused, monochrome, cursor_shown, keys, locate, click_on,
+# end_session and start_under_shell. A step gives up at once when the program has ended or its
 # session is gone.
 
 : "${program:?set by the test that sources the harness}"
@@ -194,4 +194,30 @@ end_session() {
         done
         abort "the last case's $program or its shell did not end on SIGHUP"
     done
+}
+
+# Starts an interactive shell with job control (bash -i) in the case's
+# session, columns x rows, with the environment given (NAME=value words for
+# env), runs the program (its path) in it as a foreground job, and waits
+# for it to start. The shell notes the job's process number in work/pid, its
+# standard error in work/stderr and, at the first prompt after it has ended,
+# its status in work/status (a stopped program has not ended).
+start_under_shell() {
+    local path=$1 columns=$2 rows=$3 environment=$4
+    end_session
+    rm -f "$work/status" "$work/pid"
+    cat >"$work/shellrc" <<SCRIPT
+PS1='shell\$ '
+PROMPT_COMMAND='status=\$?
+if [ -s "$work/pid" ] && ! kill -0 "\$(cat "$work/pid")" 2>/dev/null; then
+    rm -f "$work/pid"
+    echo "$program ended with status \$status"
+    echo \$status >"$work/status"
+fi'
+SCRIPT
+    tmux_ new-session -d -s "$program" -x "$columns" -y "$rows" \
+        "env $environment bash --rcfile '$work/shellrc' --noprofile -i"
+    wait_for '^shell\$ *$' || fail "the interactive shell shows its prompt"
+    keys -l "bash -c 'echo \$\$ >\"$work/pid\"; exec \"$path\"' 2>\"$work/stderr\""
+    keys Enter
 }

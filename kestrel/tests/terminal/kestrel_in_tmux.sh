@@ -58,29 +58,6 @@ SCRIPT
         "env TERM=$term LANG=C.UTF-8 $environment bash $work/run.sh"
 }
 
-# Starts an interactive shell with job control in a session of its own and
-# runs kestrel in it as a foreground job; the shell notes its process number
-# and standard error and, at the first prompt after kestrel has ended, its
-# status (a stopped kestrel has not ended).
-start_under_shell() {
-    end_session
-    rm -f "$work/status" "$work/pid"
-    cat >"$work/shellrc" <<SCRIPT
-PS1='shell\$ '
-PROMPT_COMMAND='status=\$?
-if [ -s "$work/pid" ] && ! kill -0 "\$(cat "$work/pid")" 2>/dev/null; then
-    rm -f "$work/pid"
-    echo "kestrel ended with status \$status"
-    echo \$status >"$work/status"
-fi'
-SCRIPT
-    tmux_ new-session -d -s kestrel -x 100 -y 32 \
-        "env TERM=xterm-256color LANG=C.UTF-8 bash --rcfile '$work/shellrc' --noprofile -i"
-    wait_for '^shell\$ *$' || fail "the interactive shell shows its prompt"
-    keys -l "bash -c 'echo \$\$ >\"$work/pid\"; exec \"$kestrel\"' 2>\"$work/stderr\""
-    keys Enter
-}
-
 # The modes that kestrel switches on, as tmux holds them for the pane: the
 # alternate screen, the cursor shown, the mouse reports, the keypad's modes.
 terminal_modes() {
@@ -329,7 +306,7 @@ done
 # terminal back whole, and fg takes it again and redraws. Bash 5.1 and later
 # switch bracketed paste off when they run fg, so without kestrel switching
 # it on again a two-line paste would press OK.
-start_under_shell
+start_under_shell "$kestrel" 100 32 "TERM=xterm-256color LANG=C.UTF-8"
 wait_for "Validator Test" || fail "kestrel starts under the interactive shell"
 keys M-f t
 wait_for "Stand Clear!" || fail "File > Test opens the dialog under the shell"

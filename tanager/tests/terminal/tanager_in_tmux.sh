@@ -216,22 +216,7 @@ terminal_modes() {
     tmux_ display-message -p -t tanager '#{alternate_on} #{cursor_flag} #{mouse_standard_flag} #{mouse_button_flag} #{mouse_any_flag} #{mouse_sgr_flag} #{keypad_cursor_flag} #{keypad_flag}'
 }
 printf '%s' "$landscape" >"$win_ini"
-end_session
-rm -f "$work/status" "$work/pid"
-cat >"$work/shellrc" <<SCRIPT
-PS1='shell\$ '
-PROMPT_COMMAND='status=\$?
-if [ -s "$work/pid" ] && ! kill -0 "\$(cat "$work/pid")" 2>/dev/null; then
-    rm -f "$work/pid"
-    echo "tanager ended with status \$status"
-    echo \$status >"$work/status"
-fi'
-SCRIPT
-tmux_ new-session -d -s tanager -x 100 -y 30 \
-    "env TERM=xterm-256color WINEPREFIX='$prefix' bash --rcfile '$work/shellrc' --noprofile -i"
-wait_for '^shell\$ *$' || fail "the interactive shell shows its prompt"
-keys -l "bash -c 'echo \$\$ >\"$work/pid\"; exec \"$tanager\"' 2>\"$work/stderr\""
-keys Enter
+start_under_shell "$tanager" 100 30 "TERM=xterm-256color WINEPREFIX='$prefix'"
 wait_for "< Yes >  \[ No \]" || fail "the question is shown under the shell"
 taken_modes=$(terminal_modes)
 kill -TSTP "$(cat "$work/pid")"
