@@ -102,13 +102,12 @@ void Compare(const std::string& pictureText, const PictureAnalysis& compiled,
 struct FormRow {
     const char* picture;
     Form form;
-    std::vector<const char*> texts;
+    std::vector<std::string> texts;
 };
 
 // Each row's picture must compile to its form and agree with the
-// interpreter on each of its texts.
-void CompareOnRows(std::span<const FormRow> rows) {
-    Seen seen;
+// interpreter on each of its texts; seen gathers what the comparisons saw.
+void CompareOnRows(std::span<const FormRow> rows, Seen& seen) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.picture);
         const ShortString picture(row.picture);
@@ -117,11 +116,36 @@ void CompareOnRows(std::span<const FormRow> rows) {
         ASSERT_TRUE(validator.Compiled());
         const std::unique_ptr<const PictureTree> program = PictureTree::Compile(compiled);
         EXPECT_EQ(validator.Form(), row.form);
-        for (const char* text : row.texts) {
+        for (const std::string& text : row.texts) {
             Compare(row.picture, compiled, validator, program.get(), text, seen);
         }
     }
     EXPECT_EQ(seen.failures, 0);
+}
+
+void CompareOnRows(std::span<const FormRow> rows) {
+    Seen seen;
+    CompareOnRows(rows, seen);
+}
+
+// Every text of up to five characters over the alphabet, in order of
+// length, then of its characters.
+std::vector<std::string> EveryTextUpToFive(const std::string& alphabet) {
+    std::vector<std::string> texts;
+    std::string text;
+    auto walk = [&](auto& self) -> void {
+        texts.push_back(text);
+        if (text.size() == 5) {
+            return;
+        }
+        for (const char c : alphabet) {
+            text.push_back(c);
+            self(self);
+            text.pop_back();
+        }
+    };
+    walk(walk);
+    return texts;
 }
 
 TEST(PictureFormsDifferentialTest, AgreesWithTheInterpreterOnRandomPictures) {
@@ -191,32 +215,12 @@ TEST(PictureFormsDifferentialTest, AgreesOnEveryShortTextForTheBenchmarkPictures
         {"[+,-]*#[.*#]", "17+-. x", Form::Automaton},
         {"#[#][#].#[#][#].#[#][#].#[#][#]", "17. x", Form::Automaton},
     };
-    Seen seen;
+    std::vector<FormRow> formRows;
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.picture);
-        const ShortString picture(row.picture);
-        const PictureAnalysis compiled(picture);
-        PictureValidator validator(picture, true);
-        ASSERT_TRUE(validator.Compiled());
-        const std::unique_ptr<const PictureTree> program = PictureTree::Compile(compiled);
-        EXPECT_EQ(validator.Form(), row.form);
-        const std::string alphabet = row.alphabet;
-        std::string text;
-        // Every text in order of length, then of its characters.
-        auto walk = [&](auto& self, std::size_t length) -> void {
-            Compare(row.picture, compiled, validator, program.get(), text, seen);
-            if (length == 5) {
-                return;
-            }
-            for (const char c : alphabet) {
-                text.push_back(c);
-                self(self, length + 1);
-                text.pop_back();
-            }
-        };
-        walk(walk, 0);
+        formRows.push_back({row.picture, row.form, EveryTextUpToFive(row.alphabet)});
     }
-    EXPECT_EQ(seen.failures, 0);
+    Seen seen;
+    CompareOnRows(formRows, seen);
     for (const Form form : {Form::PositionTable, Form::Automaton}) {
         SCOPED_TRACE(NameOf(form));
         for (const PictureResult r : {PictureResult::Complete, PictureResult::Incomplete,
